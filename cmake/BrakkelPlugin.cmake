@@ -1,0 +1,69 @@
+# The plug-in: one shared-code target ("brakkel") that every format, the tests, the benchmarks and the
+# tools link, plus the format wrappers JUCE makes around it.
+set (BRAKKEL_FORMATS VST3 LV2 Standalone)
+if (APPLE)
+    list (APPEND BRAKKEL_FORMATS AU)
+endif()
+
+set (BRAKKEL_LV2_URI "urn:vorralune:brakkel")
+
+juce_add_plugin (brakkel
+    PRODUCT_NAME "brakkel"
+    COMPANY_NAME "vorralune"
+    COMPANY_WEBSITE "https://vorralune.example"
+    VERSION "${PROJECT_VERSION}"
+    BUNDLE_ID "com.vorralune.brakkel"
+    PLUGIN_MANUFACTURER_CODE Vrln
+    PLUGIN_CODE Brkl
+    FORMATS ${BRAKKEL_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    AU_EXPORT_PREFIX brakkelAU
+    LV2URI "${BRAKKEL_LV2_URI}"
+    VST3_CATEGORIES Fx
+    AU_MAIN_TYPE kAudioUnitType_MusicEffect)
+
+file (GLOB_RECURSE BRAKKEL_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/state/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/vrm/*.cpp")
+
+target_sources (brakkel PRIVATE ${BRAKKEL_SOURCES})
+target_include_directories (brakkel PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions (brakkel
+    PUBLIC
+        # Debian's JUCE defines a fallback URI before the one juce_add_plugin writes, so say it first.
+        JucePlugin_LV2URI="${BRAKKEL_LV2_URI}"
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        BRAKKEL_VERSION_STRING="${PROJECT_VERSION}")
+
+target_link_libraries (brakkel
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_gui_extra
+        PkgConfig::BRAKKEL_SYSTEM_IMAGE_LIBS
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Everything that is not a plug-in format (tests, benchmarks, tools) compiles against the same JUCE
+# configuration as the plug-in and links its shared code.
+function (brakkel_link_shared_code target)
+    target_link_libraries (${target} PRIVATE brakkel)
+    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:brakkel,INCLUDE_DIRECTORIES>)
+    target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:brakkel,COMPILE_DEFINITIONS>)
+endfunction()

@@ -1,0 +1,167 @@
+#include "engine/BrakkelAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Expected
+{
+    const char* id;
+    const char* name;
+    char kind; // b = bool, i = int, f = float
+    float min, max, step, defaultValue;
+    const char* defaultText;
+};
+
+// Every parameter in layout order, as hosts list them.
+const Expected expectedParameters[] = {
+    { "engage", "Engage Glitch", 'b', 0, 1, 1, 1, "On" },
+    { "triplet_mode", "Slice Sync", 'b', 0, 1, 1, 0, "1/16" },
+    { "pass_thru", "Pass through", 'b', 0, 1, 1, 1, "Pass" },
+    { "preserve_buffer", "Preserve Buffer", 'b', 0, 1, 1, 0, "Rewrite" },
+    { "min_glitch_length", "Min. Glitch Length", 'i', 1, 16, 1, 1, "1 / 16th" },
+    { "max_glitch_length", "Max. Glitch Length", 'i', 1, 16, 1, 3, "3 / 16th" },
+    { "force_repeat", "Force Beat Repeat", 'b', 0, 1, 1, 0, "Off" },
+    { "reverse_chance", "Reverse Probability", 'f', 0, 100, 0.1f, 13.0f, "13.0%" },
+    { "random_chance", "Random Play Position Probability", 'f', 0, 100, 0.1f, 50.0f, "50.0%" },
+    { "repeat_chance", "Beat Repeat Probability", 'f', 0, 100, 0.1f, 33.3f, "33.3%" },
+    { "repeat_3quarters", "Repeat % chance : 3/4", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
+    { "repeat_halfBar", "Repeat % chance : 1/2", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
+    { "repeat_1beat", "Repeat % chance : 1/4", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
+    { "repeat_three16ths", "Repeat % chance : 3/16", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
+    { "repeat_8th", "Repeat % chance : 1/8", 'f', 0, 100, 0.1f, 33.3f, "33.3%" },
+    { "repeat_16th", "Repeat % chance : 1/16", 'f', 0, 100, 0.1f, 42.0f, "42.0%" },
+    { "repeat_32nd", "Repeat % chance : 1/32", 'f', 0, 100, 0.1f, 50.0f, "50.0%" },
+    { "repeat_64th", "Repeat % chance : 1/64", 'f', 0, 100, 0.1f, 50.0f, "50.0%" },
+    { "repeat_128th", "Repeat % chance : 1/128", 'f', 0, 100, 0.1f, 50.0f, "50.0%" },
+    { "repeat_user", "Repeat % chance : user defined", 'f', 0, 100, 0.1f, 50.0f, "50.0%" },
+    { "user_length", "User Beat Repeat Length", 'i', 10, 10000, 1, 777, "777 samples" },
+    { "enable_envelope", "Repeat Envelope", 'b', 0, 1, 1, 1, "On" },
+    { "envelope_length", "Envelope Length", 'b', 0, 1, 1, 0, "Short" },
+    { "mix_amount", "Mix Amount", 'f', 1, 101, 0, 101.0f, "100W/0D" },
+    { "pdc", "Scope Delay Comp.", 'i', 0, 50000, 1, 0, "0 samples" },
+    { "deterministic", "Deterministic", 'b', 0, 1, 1, 0, "No" },
+    { "random_seed", "Random Seed", 'i', 0, 2000000000, 1, 23, "23" },
+};
+} // namespace
+
+TEST (Parameters, AllTwentySevenInLayoutOrderWithRangesDefaultsAndTexts)
+{
+    BrakkelAudioProcessor processor;
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), (int) std::size (expectedParameters));
+
+    for (int index = 0; index < params.size(); ++index)
+    {
+        const auto& e = expectedParameters[index];
+        SCOPED_TRACE (e.id);
+
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[index]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), e.id);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->getName (100), e.name);
+        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
+
+        switch (e.kind)
+        {
+            case 'b':
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr);
+                break;
+            case 'i':
+                EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (p), nullptr);
+                break;
+            default:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr);
+                break;
+        }
+
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, e.min);
+        EXPECT_FLOAT_EQ (range.end, e.max);
+        EXPECT_FLOAT_EQ (range.skew, 1.0f);
+
+        if (e.kind == 'f')
+            EXPECT_FLOAT_EQ (range.interval, e.step);
+
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue);
+        EXPECT_EQ (p->getCurrentValueAsText(), e.defaultText);
+    }
+}
+
+TEST (Parameters, HandlesPointAtTheParametersOfTheirIds)
+{
+    BrakkelAudioProcessor p;
+    const std::pair<juce::RangedAudioParameter*, const char*> handles[] = {
+        { p.engageParam, "engage" },
+        { p.tripletModeParam, "triplet_mode" },
+        { p.passThruParam, "pass_thru" },
+        { p.preserveBufferParam, "preserve_buffer" },
+        { p.minGlitchLengthParam, "min_glitch_length" },
+        { p.maxGlitchLengthParam, "max_glitch_length" },
+        { p.forceRepeatParam, "force_repeat" },
+        { p.reverseChanceParam, "reverse_chance" },
+        { p.randomChanceParam, "random_chance" },
+        { p.repeatChanceParam, "repeat_chance" },
+        { p.repeat3QuartersParam, "repeat_3quarters" },
+        { p.repeatHalfBarParam, "repeat_halfBar" },
+        { p.repeat1BeatParam, "repeat_1beat" },
+        { p.repeatThree16thsParam, "repeat_three16ths" },
+        { p.repeat8thParam, "repeat_8th" },
+        { p.repeat16thParam, "repeat_16th" },
+        { p.repeat32ndParam, "repeat_32nd" },
+        { p.repeat64thParam, "repeat_64th" },
+        { p.repeat128thParam, "repeat_128th" },
+        { p.repeatUserParam, "repeat_user" },
+        { p.userLengthParam, "user_length" },
+        { p.enableEnvelopeParam, "enable_envelope" },
+        { p.envelopeLengthParam, "envelope_length" },
+        { p.mixAmountParam, "mix_amount" },
+        { p.pdcParam, "pdc" },
+        { p.deterministicParam, "deterministic" },
+        { p.randomSeedParam, "random_seed" },
+    };
+
+    for (const auto& [handle, id] : handles)
+        EXPECT_EQ (handle, p.parameters.getParameter (id)) << id;
+
+    EXPECT_EQ (p.parameters.state.getType().toString(), "brakkel");
+}
+
+TEST (Parameters, ValueTexts)
+{
+    BrakkelAudioProcessor processor;
+
+    const std::tuple<const char*, float, const char*> cases[] = {
+        { "user_length", 999.0f, "999 samples" },
+        { "user_length", 1000.0f, "1.0k samples" },
+        { "user_length", 1384.0f, "1.4k samples" },
+        { "user_length", 10000.0f, "10.0k samples" },
+        { "user_length", 10.0f, "10 samples" },
+        { "mix_amount", 101.0f, "100W/0D" },
+        { "mix_amount", 1.0f, "0W/100D" },
+        { "mix_amount", 51.0f, "50W/50D" },
+        { "mix_amount", 50.5f, "49W/51D" },
+        { "reverse_chance", 100.0f, "100.0%" },
+        { "reverse_chance", 12.3f, "12.3%" },
+        { "repeat_user", 0.04f, "0.0%" },
+        { "min_glitch_length", 16.0f, "16 / 16th" },
+        { "pdc", 50000.0f, "50000 samples" },
+        { "random_seed", 2000000000.0f, "2000000000" },
+        { "triplet_mode", 1.0f, "1/8T" },
+        { "pass_thru", 0.0f, "Block" },
+        { "preserve_buffer", 1.0f, "Preserve" },
+        { "envelope_length", 1.0f, "Long" },
+        { "deterministic", 1.0f, "Yes" },
+        { "engage", 0.0f, "Off" },
+    };
+
+    for (const auto& [id, value, text] : cases)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        EXPECT_EQ (p->getText (p->convertTo0to1 (value), 0), text) << id << " at " << value;
+    }
+}
