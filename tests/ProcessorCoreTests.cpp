@@ -140,3 +140,11 @@ TEST (ProcessorCore, ExtraOutputChannelsAreCleared)
     EXPECT_EQ (buffer.getSample (0, 3), 0.5f);
     EXPECT_EQ (buffer.getSample (1, 3), 0.0f);
 }
+
+TEST (ProcessorCore, TheAllocationCounterSeesAllocations)
+{
+    ScopedAllocationCounter counter;
+    auto p = std::make_unique<int> (3);
+    std::vector<float> v (100);
+    EXPECT_EQ (counter.count(), 2u) << "the real-time checks would be blind without this";
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <span>
+
+/** A program that ships with brakkel: a parameter document under a category and a name. */
+struct FactoryProgram
+{
+    const char* category;
+    const char* name;
+    const char* xml;
+};
+
+/** The eleven factory programs, grouped by category, in menu order. */
+std::span<const FactoryProgram> factoryPrograms();
