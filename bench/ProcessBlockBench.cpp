@@ -1,1 +1,125 @@
-int main() { return 0; }
+// processBlock at 48 kHz stereo in 512-sample blocks, transport playing, glitching with the default
+// parameters. Reports nanoseconds per stereo frame and the real-time factor; the start/stop run reports
+// the slowest block against the median, which is where clearing the recording used to hurt.
+
+#include "engine/BrakkelAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+struct BenchPlayHead final : juce::AudioPlayHead
+{
+    juce::int64 time = 0;
+    bool playing = true;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeInSamples (time);
+        info.setIsPlaying (playing);
+        return info;
+    }
+};
+
+template <typename T>
+void fillNoise (juce::AudioBuffer<T>& buffer, juce::Random& random)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (T) (random.nextFloat() * 2.0f - 1.0f));
+}
+
+template <typename T>
+void processPlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrakkelAudioProcessor processor;
+    BenchPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::Random random (1);
+    juce::AudioBuffer<T> input (2, blockSize), block (2, blockSize);
+    fillNoise (input, random);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        block.makeCopyOf (input, true);
+        processor.processBlock (block, midi);
+        playHead.time += blockSize;
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    const auto frames = (double) state.iterations() * blockSize;
+    state.SetItemsProcessed ((int64_t) frames);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    processor.setPlayHead (nullptr);
+}
+
+void worstBlockAcrossStartsAndStops (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrakkelAudioProcessor processor;
+    BenchPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::Random random (2);
+    juce::AudioBuffer<float> input (2, blockSize), block (2, blockSize);
+    fillNoise (input, random);
+    juce::MidiBuffer midi;
+    std::vector<double> times;
+
+    for (auto _ : state)
+    {
+        times.clear();
+
+        // Ten playbacks of two bars each, stopping in between.
+        for (int n = 0; n < 10 * 400; ++n)
+        {
+            playHead.playing = (n % 400) < 380;
+
+            if (n % 400 == 0)
+                playHead.time = 0;
+
+            block.makeCopyOf (input, true);
+            const auto start = std::chrono::steady_clock::now();
+            processor.processBlock (block, midi);
+            times.push_back (
+                std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+
+            if (playHead.playing)
+                playHead.time += blockSize;
+        }
+
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    auto sorted = times;
+    std::sort (sorted.begin(), sorted.end());
+    state.counters["median_block_us"] = sorted[sorted.size() / 2];
+    state.counters["slowest_block_us"] = sorted.back();
+    state.counters["slowest_over_median"] = sorted.back() / sorted[sorted.size() / 2];
+    processor.setPlayHead (nullptr);
+}
+} // namespace
+
+BENCHMARK_TEMPLATE (processPlaying, float)->Name ("processBlock/float")->MinTime (2.0);
+BENCHMARK_TEMPLATE (processPlaying, double)->Name ("processBlock/double")->MinTime (2.0);
+BENCHMARK (worstBlockAcrossStartsAndStops)
+    ->Name ("processBlock/startsAndStops")
+    ->Iterations (3)
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

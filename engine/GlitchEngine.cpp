@@ -2,6 +2,7 @@
 // playback with its envelope and mix, the glitch decisions and MIDI note control.
 
 #include "engine/BrakkelAudioProcessor.h"
+#include "engine/TimeModulo.h"
 
 #include <cmath>
 #include <limits>
@@ -252,6 +253,11 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     const auto isPlaying = playing.load();
     const auto guardEdges = reverseGuard.load();
 
+    // The record head's index and the slice-boundary test are both host time modulo a length.
+    TimeModulo recordIndex, slicePhase;
+    recordIndex.start (blockStartTime, bar - 1.0);
+    slicePhase.start (blockStartTime, sliceLength);
+
     for (int i = 0; i < numSamples; ++i)
     {
         for (; midiEvent != midiEnd; ++midiEvent)
@@ -330,7 +336,8 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
 
         const auto time = blockStartTime + i;
 
-        writePosition.store ((int) std::fmod ((double) time, bar - 1.0), std::memory_order_relaxed);
+        writePosition.store ((int) recordIndex.value(), std::memory_order_relaxed);
+        recordIndex.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar length; the record head one
         // sample earlier, so the two drift by a sample at the bar's end.
@@ -355,7 +362,10 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         readPosition.store (r, std::memory_order_relaxed);
 
         // Slice boundary: the first sample less than one sample past a multiple of the slice length.
-        if (blockStartTime >= 0 && std::fmod ((double) time, sliceLength) < 1.0)
+        const auto onBoundary = slicePhase.value() < 1.0;
+        slicePhase.advance();
+
+        if (blockStartTime >= 0 && onBoundary)
         {
             const auto remaining = slicesUntilDecision;
             slicesUntilDecision = remaining - 1;

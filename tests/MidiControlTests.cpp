@@ -150,6 +150,10 @@ TEST (MidiControl, ANoteActsOnItsOwnSample)
     // Disengaging at sample 32 with "Block" at a fully wet mix silences the block from that sample on.
     MidiHost host;
     host.set ("pass_thru", 0.0f);
+
+    for (const auto* id : { "reverse_chance", "random_chance", "repeat_chance" })
+        host.set (id, 0.0f); // live and straight: the glitch plays the input
+
     host.run (4096);
 
     juce::MidiBuffer midi;
