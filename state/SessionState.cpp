@@ -9,6 +9,59 @@ const juce::Identifier guiSizeAttribute ("gui_size");
 const juce::Identifier showWaveformAttribute ("show_waveform");
 const juce::Identifier useMidiAttribute ("use_midi");
 const juce::Identifier reverseGuardAttribute ("reverse_guard");
+
+/** A value that is not a plain finite number ("abc", "", "nan", "inf") would reach the engine as NaN or
+    as an arbitrary edge of the range; such a parameter takes its default instead, as if the document
+    had left its value out. Numbers outside the range are clamped by the parameter itself. */
+void dropValuesThatAreNotNumbers (juce::XmlElement& document)
+{
+    for (auto* param : document.getChildWithTagNameIterator ("PARAM"))
+    {
+        if (! param->hasAttribute ("value"))
+            continue;
+
+        const auto text = param->getStringAttribute ("value").trim();
+        const auto isNumber = text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") &&
+                              text.containsAnyOf ("0123456789") && std::isfinite (text.getDoubleValue());
+
+        if (! isNumber)
+            param->removeAttribute ("value");
+    }
+}
+
+/** Parses a document, refusing text that stops inside its first tag: the XML reader would otherwise
+    accept a cut-off "<brakkel ..." as a whole document, and applying it would reset every parameter. */
+std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
+{
+    if (! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+/** The framework's binary XML: "VC2!", a 32-bit little-endian length, the UTF-8 text, a zero byte. */
+std::unique_ptr<juce::XmlElement> documentFromBinary (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return nullptr;
+
+    return parseDocument (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+}
+
+/** Replaces every parameter value with the document's; parameters it leaves out take their defaults. */
+void applyParameterDocument (juce::AudioProcessorValueTreeState& parameters, juce::XmlElement& document)
+{
+    dropValuesThatAreNotNumbers (document);
+    parameters.replaceState (juce::ValueTree::fromXml (document));
+}
 } // namespace
 
 void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -29,7 +82,7 @@ void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Too short, a wrong magic number, a length of 0 or less, or text that is not XML: nothing changes.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = documentFromBinary (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -48,14 +101,14 @@ void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInByt
         reverseGuard.exchange (xml->getBoolAttribute (reverseGuardAttribute));
 
     if (xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        applyParameterDocument (parameters, *xml);
 }
 
 void BrakkelAudioProcessor::loadPresetXml (const juce::String& xmlText)
 {
     // Parameters only: a preset never changes the window, the scope, MIDI control or the reverse guard.
-    const auto xml = juce::parseXML (xmlText);
+    const auto xml = parseDocument (xmlText);
 
     if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        applyParameterDocument (parameters, *xml);
 }

@@ -1,0 +1,418 @@
+#include "engine/BrakkelAudioProcessor.h"
+#include "state/FactoryPrograms.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+float plain (BrakkelAudioProcessor& p, const char* id)
+{
+    auto* param = p.parameters.getParameter (id);
+    return param->convertFrom0to1 (param->getValue());
+}
+
+void setPlain (BrakkelAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+juce::MemoryBlock blobOf (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    const auto text = xml.toStdString();
+    const juce::uint32 magic = 0x21324356, length = (juce::uint32) text.size();
+    block.append (&magic, 4);
+    block.append (&length, 4);
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
+
+std::vector<float> allValues (BrakkelAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* param : p.getParameters())
+        values.push_back (param->getValue());
+
+    return values;
+}
+
+const FactoryProgram& program (const char* name)
+{
+    for (const auto& p : factoryPrograms())
+        if (juce::String (p.name) == name)
+            return p;
+
+    throw std::runtime_error ("no such program");
+}
+} // namespace
+
+TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
+{
+    BrakkelAudioProcessor a;
+    juce::Random random (3);
+
+    for (auto* param : a.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (ranged->convertFrom0to1 (random.nextFloat())));
+
+    a.guiSize = 0.5f;
+    a.showWaveform = false;
+    a.useMidi = false;
+    a.reverseGuard = true;
+
+    juce::MemoryBlock saved;
+    a.getStateInformation (saved);
+
+    BrakkelAudioProcessor b;
+    b.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (allValues (a), allValues (b));
+    EXPECT_EQ (b.guiSize, 0.5f);
+    EXPECT_FALSE (b.showWaveform);
+    EXPECT_FALSE (b.useMidi);
+    EXPECT_TRUE (b.reverseGuard);
+}
+
+TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttributes)
+{
+    BrakkelAudioProcessor p;
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+
+    const auto* bytes = static_cast<const char*> (saved.getData());
+    ASSERT_GT (saved.getSize(), 9u);
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) saved.getSize() - 9);
+    EXPECT_EQ (bytes[saved.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <brakkel "));
+    EXPECT_TRUE (text.contains (
+        "<brakkel gui_size=\"0.6660000085830688\" show_waveform=\"1\" use_midi=\"1\" reverse_guard=\"0\">"))
+        << text;
+    EXPECT_TRUE (text.contains ("<PARAM id=\"repeat_chance\" value=\"33.29999923706055\"/>"));
+    EXPECT_TRUE (text.contains ("<PARAM id=\"engage\" value=\"1.0\"/>"));
+}
+
+TEST (SessionState, AbsentAttributesMeanOlderSessions)
+{
+    BrakkelAudioProcessor p;
+    p.useMidi = false;
+    p.reverseGuard = true;
+    p.showWaveform = false;
+
+    const auto blob = blobOf ("<brakkel><PARAM id=\"max_glitch_length\" value=\"9\"/></brakkel>");
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (p.guiSize, 1.0f) << "an old session opens at full size";
+    EXPECT_TRUE (p.showWaveform);
+    EXPECT_FALSE (p.useMidi) << "left as the MIDI default set it";
+    EXPECT_TRUE (p.reverseGuard);
+    EXPECT_EQ (plain (p, "max_glitch_length"), 9.0f);
+
+    for (const auto* id : { "triplet_mode", "min_glitch_length", "pdc", "deterministic", "random_seed" })
+    {
+        auto* param = p.parameters.getParameter (id);
+        EXPECT_EQ (param->getValue(), param->getDefaultValue()) << id;
+    }
+}
+
+TEST (SessionState, AForeignRootSetsOnlyTheSettings)
+{
+    BrakkelAudioProcessor p;
+    setPlain (p, "reverse_chance", 77.0f);
+    const auto blob = blobOf (R"(<other gui_size="0.5" show_waveform="0" use_midi="no" reverse_guard="yes">)"
+                              R"(<PARAM id="reverse_chance" value="3"/></other>)");
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (p.guiSize, 0.5f);
+    EXPECT_FALSE (p.showWaveform);
+    EXPECT_FALSE (p.useMidi);
+    EXPECT_TRUE (p.reverseGuard);
+    EXPECT_EQ (plain (p, "reverse_chance"), 77.0f);
+}
+
+TEST (SessionState, MalformedBlobsChangeNothing)
+{
+    BrakkelAudioProcessor p;
+    setPlain (p, "random_chance", 12.0f);
+    p.guiSize = 0.5f;
+    p.showWaveform = false;
+    const auto before = allValues (p);
+
+    const auto good = blobOf ("<brakkel gui_size=\"1\"><PARAM id=\"random_chance\" value=\"99\"/></brakkel>");
+    std::vector<juce::MemoryBlock> blobs;
+
+    for (size_t n = 0; n <= 8; ++n)
+        blobs.emplace_back (good.getData(), n);
+
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    blobs.push_back (wrongMagic);
+
+    for (const juce::int32 length : { 0, -1, -100000 })
+    {
+        auto b = good;
+        b.copyFrom (&length, 4, 4);
+        blobs.push_back (b);
+    }
+
+    blobs.push_back (blobOf ("this is not XML"));
+    blobs.push_back (blobOf ("<brakkel><PARAM id=\"random_chance\" value=\"99\"/>")); // cut short
+    blobs.push_back (blobOf ("\xff\xfe<\x80\x81brakkel/>"));                          // not UTF-8
+    blobs.push_back (blobOf (""));
+    blobs.push_back (blobOf ("<brakkel gui_size=\"1\"")); // cut off inside the first tag
+
+    for (const auto& blob : blobs)
+    {
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (allValues (p), before) << blob.getSize();
+        EXPECT_EQ (p.guiSize, 0.5f);
+        EXPECT_FALSE (p.showWaveform);
+    }
+
+    p.setStateInformation (nullptr, 0);
+    EXPECT_EQ (allValues (p), before);
+}
+
+TEST (SessionState, ALengthBeyondTheBlobReadsWhatIsThere)
+{
+    BrakkelAudioProcessor p;
+    auto blob = blobOf ("<brakkel><PARAM id=\"random_chance\" value=\"99\"/></brakkel>");
+    const juce::int32 huge = 1 << 30;
+    blob.copyFrom (&huge, 4, 4);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (plain (p, "random_chance"), 99.0f);
+}
+
+TEST (SessionState, BadParameterValuesNeverReachTheEngine)
+{
+    struct Case
+    {
+        const char* value;
+        float expected;
+    };
+
+    // reverse_chance: 0 to 100, default 13.
+    const Case cases[] = {
+        { "42", 42.0f },  { " 42 ", 42.0f }, { "1e9", 100.0f },  { "-5", 0.0f },     { "nan", 13.0f },
+        { "NaN", 13.0f }, { "inf", 13.0f },  { "-inf", 13.0f },  { "1e999", 13.0f }, { "", 13.0f },
+        { "abc", 13.0f }, { "-", 13.0f },    { "12abc", 13.0f }, { "0x20", 13.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        BrakkelAudioProcessor p;
+        setPlain (p, "reverse_chance", 55.0f);
+        p.loadPresetXml (juce::String ("<brakkel><PARAM id=\"reverse_chance\" value=\"") + c.value + "\"/></brakkel>");
+        EXPECT_EQ (plain (p, "reverse_chance"), c.expected) << '"' << c.value << '"';
+    }
+
+    BrakkelAudioProcessor p;
+    p.loadPresetXml (R"(<brakkel><PARAM id="unknown" value="5"/><PARAM id="mix_amount" value="50"/>)"
+                     R"(<PARAM id="mix_amount" value="60"/><PARAM id="pdc"/><PARAM value="3"/></brakkel>)");
+    EXPECT_NEAR (plain (p, "mix_amount"), 60.0f, 1.0e-4) << "the last of two duplicates counts";
+    EXPECT_EQ (plain (p, "pdc"), 0.0f);
+    EXPECT_TRUE (std::isfinite (plain (p, "random_seed")));
+}
+
+TEST (SessionState, StoredSizesAlwaysGiveTheEditorAUsableScale)
+{
+    const std::pair<const char*, float> cases[] = {
+        { "0.5", 0.5f },   { "0.6660000085830688", 0.666f },
+        { "1.0", 1.0f },   { "0", 1.0f },
+        { "abc", 1.0f },   { "-2", 1.0f },
+        { "nan", 1.0f },   { "1e308", 1.0f },
+        { "0.7", 0.666f }, { "0.01", 0.5f },
+    };
+
+    for (const auto& [text, scale] : cases)
+    {
+        BrakkelAudioProcessor p;
+        const auto blob = blobOf (juce::String ("<brakkel gui_size=\"") + text + "\"/>");
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.guiSize, scale) << text;
+    }
+}
+
+TEST (Presets, LoadPresetXmlChangesParametersOnly)
+{
+    BrakkelAudioProcessor p;
+    p.guiSize = 0.5f;
+    p.showWaveform = false;
+    p.useMidi = false;
+
+    p.loadPresetXml (R"(<?xml version="1.0"?><BRAKKEL gui_size="1" show_waveform="1" use_midi="1" reverse_guard="1">)"
+                     R"(<PARAM id="user_length" value="1234"/></BRAKKEL>)");
+    EXPECT_EQ (plain (p, "user_length"), 1234.0f) << "the root tag is matched in any case";
+    EXPECT_EQ (p.guiSize, 0.5f);
+    EXPECT_FALSE (p.showWaveform);
+    EXPECT_FALSE (p.useMidi);
+    EXPECT_FALSE (p.reverseGuard);
+
+    for (const auto* text : { "", "not xml", "<other><PARAM id=\"user_length\" value=\"99\"/></other>", "<brakkel" })
+    {
+        p.loadPresetXml (text);
+        EXPECT_EQ (plain (p, "user_length"), 1234.0f) << text;
+    }
+}
+
+TEST (FactoryPrograms, ElevenInFourCategories)
+{
+    juce::StringArray listing;
+
+    for (const auto& p : factoryPrograms())
+        listing.add (juce::String (p.category) + "/" + p.name);
+
+    EXPECT_EQ (listing.joinIntoString ("|"), "Default/Default|Default/No Chance|Dravenko/Grainy Texture|"
+                                             "Dravenko/sdrawkcaB|Dravenko/Beat the Repeats|"
+                                             "Dravenko/The Loan Rearranger|Pellowmarsh/Eighths & Teenths|"
+                                             "Pellowmarsh/Random 16ths|KeRu/Triplet Trouble|KeRu/Powerful Numbers|"
+                                             "KeRu/Long Connections");
+}
+
+TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
+{
+    const std::vector<const char*> older = { "triplet_mode", "min_glitch_length", "pdc", "deterministic",
+                                             "random_seed" };
+    const std::vector<const char*> newer = { "deterministic", "random_seed" };
+    const std::vector<const char*> withTriplet = { "min_glitch_length", "pdc", "deterministic", "random_seed" };
+    const std::map<juce::String, std::vector<const char*>> absent = {
+        { "Default", older },
+        { "No Chance", older },
+        { "Grainy Texture", older },
+        { "sdrawkcaB", withTriplet },
+        { "Beat the Repeats", newer },
+        { "The Loan Rearranger", newer },
+        { "Eighths & Teenths", withTriplet },
+        { "Random 16ths", withTriplet },
+        { "Triplet Trouble", newer },
+        { "Powerful Numbers", newer },
+        { "Long Connections", newer },
+    };
+
+    for (const auto& program : factoryPrograms())
+    {
+        SCOPED_TRACE (program.name);
+        const juce::String text (program.xml);
+        EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><brakkel"));
+        EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+        const auto xml = juce::parseXML (text);
+        ASSERT_NE (xml, nullptr);
+        const auto& missing = absent.at (program.name);
+        EXPECT_EQ (xml->getNumChildElements(), 27 - (int) missing.size());
+
+        for (const auto* id : missing)
+            EXPECT_EQ (xml->getChildByAttribute ("id", id), nullptr) << id;
+
+        const auto laterProgram =
+            juce::String ("Eighths & Teenths|Random 16ths|Triplet Trouble|Powerful Numbers|Long Connections")
+                .contains (program.name);
+        EXPECT_EQ (xml->getStringAttribute ("gui_size"), laterProgram ? "0.6660000085830688" : "");
+        EXPECT_EQ (xml->getStringAttribute ("show_waveform"), laterProgram ? "1" : "");
+    }
+
+    const auto backwards = juce::parseXML (program ("sdrawkcaB").xml);
+    const auto* triplet = backwards->getChildByAttribute ("id", "triplet_mode");
+    ASSERT_NE (triplet, nullptr);
+    EXPECT_FALSE (triplet->hasAttribute ("value"));
+}
+
+TEST (FactoryPrograms, ApplyingAProgramSetsItsValuesAndDefaultsTheRest)
+{
+    BrakkelAudioProcessor p;
+    p.guiSize = 0.5f;
+    p.showWaveform = false;
+
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (ranged->convertFrom0to1 (0.77f)));
+
+    p.loadPresetXml (program ("Triplet Trouble").xml);
+    const std::pair<const char*, float> values[] = {
+        { "triplet_mode", 1 },
+        { "min_glitch_length", 4 },
+        { "max_glitch_length", 4 },
+        { "reverse_chance", 24.5f },
+        { "repeat_3quarters", 0.8f },
+        { "user_length", 1384 },
+        { "envelope_length", 1 },
+        { "random_seed", 23 },
+        { "deterministic", 0 },
+        { "mix_amount", 101 },
+        { "engage", 1 },
+        { "pdc", 0 },
+        { "repeat_halfBar", 0 },
+    };
+
+    for (const auto& [id, value] : values)
+        EXPECT_NEAR (plain (p, id), value, 1.0e-4) << id;
+
+    EXPECT_EQ (p.guiSize, 0.5f);
+    EXPECT_FALSE (p.showWaveform);
+
+    p.loadPresetXml (program ("sdrawkcaB").xml);
+    EXPECT_EQ (plain (p, "triplet_mode"), 0.0f) << "a child without a value takes the default";
+    EXPECT_EQ (plain (p, "reverse_chance"), 100.0f);
+
+    p.loadPresetXml (program ("Default").xml);
+
+    for (auto* param : p.getParameters())
+        EXPECT_EQ (param->getValue(), param->getDefaultValue()) << param->getName (50);
+}
+
+TEST (FactoryPrograms, EveryProgramPlaysSound)
+{
+    for (const auto& program : factoryPrograms())
+    {
+        SCOPED_TRACE (program.name);
+        BrakkelAudioProcessor p;
+        p.loadPresetXml (program.xml);
+
+        struct PlayHead final : juce::AudioPlayHead
+        {
+            juce::int64 time = 0;
+            juce::Optional<PositionInfo> getPosition() const override
+            {
+                PositionInfo info;
+                info.setBpm (128.0);
+                info.setTimeInSamples (time);
+                info.setIsPlaying (true);
+                return info;
+            }
+        } playHead;
+
+        p.setPlayHead (&playHead);
+        p.prepareToPlay (44100.0, 512);
+        juce::MidiBuffer midi;
+        double energy = 0.0;
+
+        for (int block = 0; block < 4 * 88200 / 512; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto t = playHead.time + i;
+                const auto v = (float) std::sin ((double) t * 0.05) * (t % 11025 < 3000 ? 1.0f : 0.2f);
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+
+            p.processBlock (buffer, midi);
+            playHead.time += 512;
+
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+                energy += buffer.getSample (0, i) * buffer.getSample (0, i);
+            }
+        }
+
+        EXPECT_GT (energy, 1000.0);
+        p.setPlayHead (nullptr);
+    }
+}
