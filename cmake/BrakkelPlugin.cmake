@@ -56,6 +56,9 @@ target_link_libraries (brakkel
         juce::juce_audio_formats
         juce::juce_gui_extra
         PkgConfig::BRAKKEL_SYSTEM_IMAGE_LIBS
+        brakkel_resources
+        brakkel_uikit_images
+        brakkel_uikit_fonts
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

@@ -1,0 +1,747 @@
+// Draws every picture of brakkel's interface and writes them as PNG and SVG files into a resources
+// folder. Run it after changing a drawing:
+//
+//     ninja -C build brakkel_artwork && build/tools/artwork/brakkel_artwork resources
+//
+// The output is deterministic: the same program always writes the same bytes.
+
+#include "PngWriter.h"
+#include "Raster.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+#include <iostream>
+
+using namespace artwork;
+
+namespace
+{
+constexpr float pi = 3.14159265f;
+
+// Every toolkit picture is rendered at three times its size and averaged down, which gives clean edges
+// on the thin rings and grooves that plain antialiasing smears.
+constexpr int oversampling = 3;
+
+//==============================================================================
+float circleDistance (float x, float y, float cx, float cy, float r)
+{
+    return std::hypot (x - cx, y - cy) - r;
+}
+
+float capsuleDistance (float x, float y, float ax, float ay, float bx, float by, float r)
+{
+    const auto px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const auto t = clamp01 ((px * dx + py * dy) / (dx * dx + dy * dy));
+    return std::hypot (px - dx * t, py - dy * t) - r;
+}
+
+float roundedRectDistance (float x, float y, float left, float top, float right, float bottom, float corner)
+{
+    const auto cx = (left + right) * 0.5f, cy = (top + bottom) * 0.5f;
+    const auto qx = std::abs (x - cx) - ((right - left) * 0.5f - corner);
+    const auto qy = std::abs (y - cy) - ((bottom - top) * 0.5f - corner);
+    return std::hypot (std::max (qx, 0.0f), std::max (qy, 0.0f)) + std::min (std::max (qx, qy), 0.0f) - corner;
+}
+
+using Field = std::function<float (float, float)>;
+
+/** Outward unit gradient of a distance field, by central differences. */
+std::pair<float, float> gradient (const Field& f, float x, float y)
+{
+    constexpr float h = 0.05f;
+    const auto gx = f (x + h, y) - f (x - h, y), gy = f (x, y + h) - f (x, y - h);
+    const auto len = std::max (1.0e-6f, std::hypot (gx, gy));
+    return { gx / len, gy / len };
+}
+
+/** Adds a soft shadow (or glow) of a shape: the shape filled in colour, blurred and offset. */
+void castShadow (Raster& target, const Field& shape, Pixel colour, float blurRadius, float dx, float dy)
+{
+    Raster layer (target.finalWidth(), target.finalHeight(), target.oversampling());
+    layer.paint ([&] (float x, float y) { return colour * layer.cover (shape (x, y)); });
+    layer.blur (blurRadius);
+    target.draw (layer, 1.0f, dx, dy);
+}
+
+/** Concentric brushing of spun metal: rings of slightly varying brightness, the same at every angle. */
+float spunRings (float r, int seed, float depth)
+{
+    return 1.0f + depth * ((noise1 (r * 2.7f, seed) - 0.5f) * 0.7f + (noise1 (r * 11.0f, seed + 1) - 0.5f) * 0.5f);
+}
+
+/** The wedge-shaped reflections that spun metal shows towards and away from a light above. */
+float spunSheen (float dx, float dy)
+{
+    const auto r = std::max (1.0e-3f, std::hypot (dx, dy));
+    return std::pow (std::abs (dy / r), 12.0f);
+}
+
+/** Shaded colour of a round body whose surface normal tilts outwards by tilt radians at this point. */
+Pixel radialSurface (Pixel base, float dx, float dy, float tilt, float ambient, float diffuse, float specular,
+                     float shininess)
+{
+    const auto r = std::max (1.0e-3f, std::hypot (dx, dy));
+    const auto s = std::sin (tilt);
+    return lit (base, shade (dx / r * s, dy / r * s, std::cos (tilt), ambient, diffuse, specular, shininess));
+}
+
+void save (const Raster& raster, const juce::File& file, PngFormat format = {})
+{
+    if (! writePng (file.getFullPathName().toStdString(), raster.finalWidth(), raster.finalHeight(), raster.toRGBA8(),
+                    format))
+        std::cerr << "could not write " << file.getFullPathName() << "\n";
+}
+
+//==============================================================================
+// Knobs
+
+/** A knob body of radius R: a rounded skirt, a narrow groove and a slightly dished top. */
+void drawKnobBody (Raster& img, float c, float R, Pixel base, float ringDepth, float sheen)
+{
+    castShadow (
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0), R * 0.09f, 0, R * 0.07f);
+    castShadow (
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0, 0.6f), 2.0f, 0, 1.5f);
+
+    const auto edge = R * 0.1f, groove = R * 0.04f;
+
+    img.paint (
+        [=, &img] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            auto cover = img.cover (r - R);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            float tilt;
+
+            if (r > R - edge)
+                tilt = 1.25f * (r - (R - edge)) / edge; // rounded outer edge
+            else if (r > R - edge - groove)
+                tilt = -0.9f * std::sin (pi * (r - (R - edge - groove)) / groove); // groove wall
+            else
+                tilt = -0.10f * r / (R - edge - groove); // shallow dish
+
+            auto p = radialSurface (base, dx, dy, tilt, 0.55f, 0.5f, 0.35f, 24.0f);
+            p = lit (p, spunRings (r, 7, ringDepth));
+            p = p + rgb (0xffffff, sheen * spunSheen (dx, dy) * (r < R - edge ? 1.0f : 0.3f));
+            return p * cover;
+        });
+}
+
+/** A glowing orange line that marks a knob's value; it sits near the top and turns with the value. */
+Raster drawPointer (int size, float fromRadius, float toRadius, float thickness)
+{
+    Raster img (size, size, oversampling);
+    const auto c = (float) size * 0.5f;
+    const Field line = [=] (float x, float y)
+    { return capsuleDistance (x, y, c, c - toRadius, c, c - fromRadius, thickness * 0.5f); };
+
+    // A dark engraved channel under the light.
+    img.paint ([&] (float x, float y) { return rgb (0x050505, 0.75f) * img.cover (line (x, y) - 1.2f); });
+    castShadow (img, line, rgb (0xff6a0a, 0.9f), thickness * 1.2f, 0, 0);
+    castShadow (img, line, rgb (0xff9a3c, 0.8f), thickness * 0.35f, 0, 0);
+
+    img.paint (
+        [&] (float x, float y)
+        {
+            const auto d = line (x, y);
+            const auto core = clamp01 (-d / (thickness * 0.5f));
+            return mix (rgb (0xff8a26), rgb (0xfff0dc), core * core) * img.cover (d);
+        });
+    return img;
+}
+
+void smallKnob (const juce::File& dir)
+{
+    // 361-pixel artwork with its centre at 180.5; the mark ring sits at radius 112.5 outside the body.
+    constexpr int size = 361;
+    constexpr float c = 180.5f, R = 92.0f;
+
+    for (auto [name, base, rings, sheen] : { std::tuple{ "smallKnobFaceDark", 0x2c2c30u, 0.10f, 0.07f },
+                                             std::tuple{ "smallKnobFaceLight", 0xc4c4c0u, 0.06f, 0.10f } })
+    {
+        Raster face (size, size, oversampling);
+        drawKnobBody (face, c, R, rgb (base), rings, sheen);
+        save (face, dir.getChildFile (juce::String (name) + ".png"));
+    }
+
+    save (drawPointer (size, 52.0f, 78.0f, 7.0f), dir.getChildFile ("smallKnobPointer.png"));
+}
+
+void bigKnob (const juce::File& dir)
+{
+    // 800-pixel artwork centred at 400: a recessed LED well around radius 180 for the mark ring, a
+    // knurled skirt and a spun top.
+    constexpr int size = 800;
+    constexpr float c = 400.0f, R = 160.0f, wellInner = 158.0f, wellOuter = 196.0f;
+
+    for (auto [name, base, rings] :
+         { std::tuple{ "bigKnobFaceDark", 0x2c2c30u, 0.10f }, std::tuple{ "bigKnobFaceLight", 0xc4c4c0u, 0.06f } })
+    {
+        Raster face (size, size, oversampling);
+
+        // The well: a dark annulus whose walls catch the light at the bottom of the inner wall's opposite side.
+        face.paint (
+            [&] (float x, float y)
+            {
+                const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+                const auto cover = face.cover (r - wellOuter) * face.cover (wellInner - r);
+
+                if (cover <= 0)
+                    return Pixel{};
+
+                const auto t = (r - wellInner) / (wellOuter - wellInner);
+                const auto tilt = -0.8f * (t < 0.2f ? 1.0f - t / 0.2f : (t > 0.8f ? -(t - 0.8f) / 0.2f : 0.0f));
+                return radialSurface (rgb (0x18181a), dx, dy, tilt, 0.7f, 0.45f, 0.25f, 20.0f) * cover;
+            });
+
+        castShadow (
+            face, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0), 14.0f, 0, 11.0f);
+
+        constexpr float skirt = 20.0f, groove = 4.0f, ridges = 72.0f;
+
+        face.paint (
+            [&] (float x, float y)
+            {
+                const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+                const auto cover = face.cover (r - R);
+
+                if (cover <= 0)
+                    return Pixel{};
+
+                if (r > R - skirt)
+                {
+                    // Knurled grip: ridges tilt the normal sideways; the outer edge rounds off.
+                    const auto a = std::atan2 (dy, dx);
+                    const auto t = (r - (R - skirt)) / skirt;
+                    const auto tilt = 0.35f + 0.9f * smoothstep (0.6f, 1.0f, t);
+                    const auto side = 0.55f * std::sin (a * ridges);
+                    const auto s = std::sin (tilt);
+                    const auto nx = dx / r * s - dy / r * side, ny = dy / r * s + dx / r * side;
+                    auto p = lit (base == 0x2c2c30u ? rgb (0x232326) : rgb (0xb0b0ac),
+                                  shade (nx, ny, std::cos (tilt), 0.5f, 0.55f, 0.4f, 18.0f));
+                    return p * cover;
+                }
+
+                const auto inner = R - skirt;
+                const auto tilt = r > inner - groove ? -0.9f * std::sin (pi * (r - (inner - groove)) / groove)
+                                                     : 0.12f * r / inner; // gently domed top
+                auto p = radialSurface (rgb (base), dx, dy, tilt, 0.55f, 0.5f, 0.35f, 24.0f);
+                p = lit (p, spunRings (r, 11, rings));
+                return (p + rgb (0xffffff, 0.08f * spunSheen (dx, dy))) * cover;
+            });
+
+        save (face, dir.getChildFile (juce::String (name) + ".png"));
+    }
+
+    save (drawPointer (405, 96.0f, 130.0f, 10.0f), dir.getChildFile ("bigKnobMarker.png"));
+}
+
+void metalKnob (const juce::File& dir)
+{
+    // 370-pixel artwork centred at 185: a fixed knurled base of radius 128 and a spun aluminium cap of
+    // radius 104 that turns with the value, so the cap is shaded the same at every angle.
+    constexpr int size = 370;
+    constexpr float c = 185.0f, R = 128.0f, capR = 104.0f;
+
+    Raster face (size, size, oversampling);
+    castShadow (
+        face, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0), 10.0f, 0, 8.0f);
+    face.paint (
+        [&] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            const auto cover = face.cover (r - R);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            if (r < capR + 3.0f)
+                return rgb (0x08080a) * cover; // shadowed seat under the cap
+
+            const auto a = std::atan2 (dy, dx);
+            const auto t = (r - (capR + 3.0f)) / (R - capR - 3.0f);
+            const auto tilt = -0.5f + 1.8f * t;
+            const auto side = 0.5f * std::sin (a * 60.0f);
+            const auto s = std::sin (tilt);
+            const auto nx = dx / r * s - dy / r * side, ny = dy / r * s + dx / r * side;
+            return lit (rgb (0x2a2a2d), shade (nx, ny, std::cos (tilt), 0.5f, 0.6f, 0.45f, 16.0f)) * cover;
+        });
+    save (face, dir.getChildFile ("metalKnobFace.png"));
+
+    Raster cap (size, size, oversampling);
+    castShadow (
+        cap, [=] (float x, float y) { return circleDistance (x, y, c, c, capR); }, rgb (0, 0.8f), 4.0f, 0, 0);
+    cap.paint (
+        [&] (float x, float y)
+        {
+            const auto r = std::hypot (x - c, y - c);
+            const auto cover = cap.cover (r - capR);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            // Symmetric rim: a bright chamfer and a darker outer lip, identical at every angle.
+            auto k = spunRings (r, 23, 0.16f);
+            k *= 1.0f + 0.25f * std::exp (-std::pow ((r - (capR - 7.0f)) / 1.6f, 2.0f));
+            k *= 1.0f - 0.45f * smoothstep (capR - 4.0f, capR, r);
+            k *= 0.92f + 0.08f * (1.0f - r / capR); // a little brighter towards the centre
+            return lit (rgb (0xb8bbbf), k) * cover;
+        });
+    save (cap, dir.getChildFile ("metalKnobCap.png"));
+
+    Raster indicator (size, size, oversampling);
+    indicator.paint (
+        [&] (float x, float y)
+        { return rgb (0xf6f6f6) * indicator.cover (capsuleDistance (x, y, c, c - 96.0f, c, c - 42.0f, 3.2f)); });
+    save (indicator, dir.getChildFile ("metalKnobIndicator.png"));
+}
+
+void marks (const juce::File& dir)
+{
+    // 81-pixel marks centred at 40.5; the dot is small because the knobs draw marks at a fraction of size.
+    constexpr int size = 81;
+    constexpr float c = 40.5f, dot = 8.5f;
+
+    Raster off (size, size, oversampling);
+    off.paint (
+        [&] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            // A faint lip of light under the hole, then the dark hole itself.
+            const auto lip = off.cover (r - dot - 1.3f) * clamp01 (dy / dot) * 0.35f;
+            return rgb (0x8a8a8a, lip) + rgb (0x0e0e0f, 0.9f) * off.cover (r - dot);
+        });
+    off.paint (
+        [&] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            return rgb (0x2e2e30, 0.6f * smoothstep (0, dot, dy + 2.0f)) * off.cover (r - dot + 2.0f);
+        });
+    save (off, dir.getChildFile ("markOff.png"));
+
+    Raster on (size, size, oversampling);
+    const Field disc = [&] (float x, float y) { return circleDistance (x, y, c, c, dot + 1.0f); };
+    castShadow (on, disc, rgb (0xff6408, 0.85f), 11.0f, 0, 0);
+    castShadow (on, disc, rgb (0xff8a1e, 0.9f), 3.5f, 0, 0);
+    on.paint (
+        [&] (float x, float y)
+        {
+            const auto r = std::hypot (x - c, y - c);
+            const auto t = clamp01 (1.0f - r / dot);
+            return mix (rgb (0xff8c28), rgb (0xfff3e0), t * t) * on.cover (r - dot);
+        });
+    save (on, dir.getChildFile ("markOn.png"));
+}
+
+//==============================================================================
+// Switches and sliders
+
+/** Shades a recessed channel described by a distance field: dark inside, walls that catch the light at
+    the bottom, an inner shadow under the top edge and a thin lip of light below the channel. */
+Pixel channel (const Raster& img, const Field& shape, float x, float y, Pixel base, float wall)
+{
+    const auto d = shape (x, y);
+    const auto [gx, gy] = gradient (shape, x, y);
+    const auto lip = img.cover (d - 1.4f) * (1.0f - img.cover (d)) * clamp01 (gy) * 0.28f;
+
+    if (d > 0)
+        return rgb (0xd0d0d0, lip * clamp01 (1.2f - d));
+
+    const auto depth = -d;
+    const auto tilt = depth < wall ? -0.9f * (1.0f - depth / wall) : 0.0f;
+    const auto s = std::sin (tilt);
+    auto p = lit (base, shade (gx * s, gy * s, std::cos (tilt), 0.6f, 0.45f, 0.2f, 12.0f));
+    const auto inner = 0.55f * std::exp (-depth / (wall * 1.6f)) * clamp01 (-gy + 0.3f);
+    p = lit (p, 1.0f - inner);
+    return p * img.cover (d) + rgb (0xd0d0d0, lip);
+}
+
+void switchTrack (const juce::File& dir, const char* name, int w, int h, bool vertical, float a, float b, Pixel base)
+{
+    // The track is a pill of radius 40: across a horizontal track its centre line is at y = 45, across a
+    // vertical one at x = 47.5; a and b are the ends of the centre line in this piece's coordinates.
+    Raster img (w, h, oversampling);
+    const Field pill = [=] (float x, float y)
+    {
+        return vertical ? capsuleDistance (x, y, 47.5f, a, 47.5f, b, 40.0f)
+                        : capsuleDistance (x, y, a, 45.0f, b, 45.0f, 40.0f);
+    };
+    img.paint ([&] (float x, float y) { return channel (img, pill, x, y, base, 9.0f); });
+    save (img, dir.getChildFile (juce::String (name) + ".png"));
+}
+
+void switches (const juce::File& dir)
+{
+    constexpr float far = 10000.0f;
+    const auto dark = rgb (0x161618), light = rgb (0xaeaeaa);
+
+    for (auto [suffix, base, middle] : { std::tuple{ "Off", dark, 76 }, std::tuple{ "On", light, 77 } })
+    {
+        const auto s = juce::String (suffix);
+        switchTrack (dir, ("hSwitchLeft" + s).toRawUTF8(), 39, 95, false, 40.0f, far, base);
+        switchTrack (dir, ("hSwitchMiddle" + s).toRawUTF8(), middle, 95, false, -far, far, base);
+        switchTrack (dir, ("hSwitchRight" + s).toRawUTF8(), 39, 95, false, -far, -1.0f, base);
+        switchTrack (dir, ("vSwitchTop" + s).toRawUTF8(), 95, 39, true, 40.0f, far, base);
+        switchTrack (dir, ("vSwitchMiddle" + s).toRawUTF8(), 95, middle, true, -far, far, base);
+        switchTrack (dir, ("vSwitchBottom" + s).toRawUTF8(), 95, 39, true, -far, -1.0f, base);
+    }
+
+    // The thumb: a brushed metal disc of radius 35 centred at (43, 43), which lands it on the track's
+    // centre line at both ends of travel; the space right and below holds its shadow.
+    constexpr float c = 43.0f, R = 35.0f;
+    Raster thumb (95, 95, oversampling);
+    castShadow (
+        thumb, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0, 0.9f), 3.5f, 0, 3.0f);
+    thumb.paint (
+        [&] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            const auto cover = thumb.cover (r - R);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            const auto tilt = r > R - 5.0f ? 1.2f * (r - (R - 5.0f)) / 5.0f : 0.08f * r / R;
+            auto p = radialSurface (rgb (0xa9acb0), dx, dy, tilt, 0.5f, 0.6f, 0.5f, 20.0f);
+            p = lit (p, spunRings (r * 3.0f, 31, 0.12f));
+            return (p + rgb (0xffffff, 0.18f * spunSheen (dx, dy) * (r < R - 5.0f ? 1.0f : 0.2f))) * cover;
+        });
+    save (thumb, dir.getChildFile ("switchThumb.png"));
+}
+
+void slider (const juce::File& dir)
+{
+    // The groove is 8 pixels tall on the 16-pixel strip, with rounded ends inside the end pieces.
+    constexpr float far = 10000.0f, cy = 8.0f, r = 3.6f;
+    const auto groove = rgb (0x0c0c0d);
+
+    for (auto [name, w, a, b] :
+         { std::tuple{ "sliderTrackLeft", 16, 10.0f, far }, std::tuple{ "sliderTrackMiddle", 188, -far, far },
+           std::tuple{ "sliderTrackRight", 16, -far, 6.0f } })
+    {
+        Raster img (w, 16, oversampling);
+        const Field shape = [=] (float x, float y) { return capsuleDistance (x, y, a, cy, b, cy, r); };
+        img.paint ([&] (float x, float y) { return channel (img, shape, x, y, groove, 2.5f); });
+        save (img, dir.getChildFile (juce::String (name) + ".png"));
+    }
+
+    // The thumb: a fader cap with a ribbed grip either side of an engraved centre line.
+    Raster thumb (83, 53, oversampling);
+    const Field body = [] (float x, float y) { return roundedRectDistance (x, y, 6.0f, 4.0f, 77.0f, 46.0f, 7.0f); };
+    castShadow (thumb, body, rgb (0, 0.85f), 3.5f, 0, 3.0f);
+    thumb.paint (
+        [&] (float x, float y)
+        {
+            const auto d = body (x, y);
+            const auto cover = thumb.cover (d);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            const auto [gx, gy] = gradient (body, x, y);
+            const auto bevel = 4.0f;
+            const auto tilt = d > -bevel ? 1.1f * (1.0f + d / bevel) : 0.0f;
+            auto nx = gx * std::sin (tilt), ny = gy * std::sin (tilt), nz = std::cos (tilt);
+
+            // Ribs every 4 pixels between 9 and 33 pixels from the centre line.
+            const auto u = std::abs (x - 41.5f);
+
+            if (d < -bevel && u > 9.0f && u < 33.0f)
+                nx += 0.6f * std::sin (2.0f * pi * (x - 41.5f) / 4.0f);
+
+            auto p = lit (rgb (0x9fa2a6), shade (nx, ny, nz, 0.5f, 0.6f, 0.45f, 18.0f));
+
+            // Engraved centre line with an orange fill.
+            if (u < 1.6f && d < -bevel)
+                p = mix (p, rgb (0xff8a26), clamp01 (1.6f - u));
+
+            return p * cover;
+        });
+    save (thumb, dir.getChildFile ("sliderThumb.png"));
+}
+
+void pushButtons (const juce::File& dir)
+{
+    // 85-pixel faces centred at 42.5: a cap of radius 29 in a bezel hole of radius 33.
+    constexpr int size = 85;
+    constexpr float c = 42.5f;
+
+    for (auto [name, pressed] : { std::tuple{ "pushButtonUp", false }, std::tuple{ "pushButtonDown", true } })
+    {
+        Raster img (size, size, oversampling);
+        const Field hole = [=] (float x, float y) { return circleDistance (x, y, c, c, 33.0f); };
+        img.paint ([&] (float x, float y) { return channel (img, hole, x, y, rgb (0x0a0a0b), 4.0f); });
+
+        if (pressed)
+            castShadow (
+                img, [=] (float x, float y) { return std::abs (circleDistance (x, y, c, c, 30.5f)) - 1.0f; },
+                rgb (0xff7414, 0.7f), 2.0f, 0, 0);
+
+        const auto R = pressed ? 28.5f : 29.0f, cy = pressed ? c + 0.8f : c;
+        castShadow (
+            img, [=] (float x, float y) { return circleDistance (x, y, c, cy, R); }, rgb (0, 0.9f),
+            pressed ? 1.2f : 3.0f, 0, pressed ? 0.8f : 3.0f);
+        img.paint (
+            [&] (float x, float y)
+            {
+                const auto dx = x - c, dy = y - cy, r = std::hypot (dx, dy);
+                const auto cover = img.cover (r - R);
+
+                if (cover <= 0)
+                    return Pixel{};
+
+                const auto tilt = r > R - 5.0f ? 1.1f * (r - (R - 5.0f)) / 5.0f : (pressed ? -0.12f : 0.1f) * r / R;
+                auto p = radialSurface (rgb (pressed ? 0x222225 : 0x2e2e32), dx, dy, tilt, pressed ? 0.45f : 0.55f,
+                                        0.5f, pressed ? 0.2f : 0.35f, 22.0f);
+                p = lit (p, spunRings (r * 2.0f, 41, 0.1f));
+                return (p + rgb (0xffffff, 0.06f * spunSheen (dx, dy))) * cover;
+            });
+        save (img, dir.getChildFile (juce::String (name) + ".png"));
+    }
+}
+
+//==============================================================================
+// The plug-in's own pictures
+
+/** The large engage button: a spun bezel, a glowing gap and a glossy domed cap with an engraved ring. */
+void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pixel deep)
+{
+    constexpr int size = 500;
+    constexpr float c = 250.0f, bezelOuter = 232.0f, bezelInner = 204.0f, capR = 194.0f;
+
+    Raster img (size, size, 2);
+    castShadow (
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, bezelOuter); }, rgb (0, 0.85f), 12.0f, 0,
+        9.0f);
+
+    img.paint (
+        [&] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            const auto cover = img.cover (r - bezelOuter) * img.cover (bezelInner - r);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            const auto mid = (bezelOuter + bezelInner) * 0.5f, half = (bezelOuter - bezelInner) * 0.5f;
+            const auto tilt = 1.2f * (r - mid) / half; // a rounded ring
+            auto p = radialSurface (rgb (0x3a3a3e), dx, dy, tilt, 0.5f, 0.55f, 0.45f, 22.0f);
+            p = lit (p, spunRings (r, 51, 0.14f));
+            return (p + rgb (0xffffff, 0.06f * spunSheen (dx, dy))) * cover;
+        });
+
+    // The gap between bezel and cap: dark when off, the light source when on.
+    img.paint (
+        [&] (float x, float y)
+        {
+            const auto r = std::hypot (x - c, y - c);
+            const auto cover = img.cover (r - bezelInner) * img.cover (capR - 1.0f - r);
+            return (lit_ ? mix (glow, hot, 0.4f) : rgb (0x050505)) * cover;
+        });
+
+    if (lit_)
+    {
+        Raster halo (size, size, 2);
+        halo.paint ([&] (float x, float y)
+                    { return glow * halo.cover (std::abs (circleDistance (x, y, c, c, 199.0f)) - 6.0f); });
+        halo.blur (9.0f);
+        img.draw (halo, 0.9f);
+    }
+
+    castShadow (
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, capR); }, rgb (0, 0.7f), 6.0f, 0, 5.0f);
+
+    img.paint (
+        [&] (float x, float y)
+        {
+            const auto dx = x - c, dy = y - c, r = std::hypot (dx, dy);
+            const auto cover = img.cover (r - capR);
+
+            if (cover <= 0)
+                return Pixel{};
+
+            const auto edge = 12.0f;
+            auto tilt = r > capR - edge ? 0.25f + 1.0f * (r - (capR - edge)) / edge : 0.25f * r / (capR - edge);
+
+            // Engraved ring at radius 121.
+            const auto ringD = std::abs (r - 121.0f);
+
+            if (ringD < 4.0f)
+                tilt -= 0.7f * std::sin (pi * (r - 117.0f) / 8.0f);
+
+            if (! lit_)
+            {
+                auto p = radialSurface (rgb (0x29292c), dx, dy, tilt, 0.5f, 0.5f, 0.7f, 60.0f);
+                p = lit (p, spunRings (r, 61, 0.05f));
+                return p * cover;
+            }
+
+            // Lit: a translucent cap glowing from inside, brightest at its centre and in the ring.
+            const auto t = r / capR;
+            auto p = mix (hot, deep, smoothstep (0.0f, 1.0f, t));
+            p = lit (p, shade (0, 0, 1, 0.75f, 0.25f, 0, 1) * (0.9f + 0.1f * std::cos (tilt)));
+            p = mix (p, rgb (0xffffff), 0.6f * std::exp (-std::pow (ringD / 2.5f, 2.0f)));
+            const auto s = std::sin (tilt);
+            const auto spec =
+                shade (dx / std::max (r, 1e-3f) * s, dy / std::max (r, 1e-3f) * s, std::cos (tilt), 0, 0, 0.55f, 60.0f);
+            return (p + rgb (0xffffff, clamp01 (spec))) * cover;
+        });
+
+    // A soft reflection of the room light on the upper half of the dome.
+    img.paint (
+        [&] (float x, float y)
+        {
+            const auto d = circleDistance (x, y, c, c - 70.0f, 120.0f);
+            const auto inside = img.cover (circleDistance (x, y, c, c, capR - 14.0f));
+            return rgb (0xffffff, 0.07f * smoothstep (20.0f, -60.0f, d) * inside);
+        });
+
+    save (img, file);
+}
+
+juce::Font manrope (const char* weight, float height)
+{
+    const auto file =
+        juce::File ("/usr/share/fonts/truetype/manrope").getChildFile ("Manrope-" + juce::String (weight) + ".ttf");
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return juce::FontOptions (juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()))
+        .withHeight (height);
+}
+
+/** Imports a JUCE image drawn at the raster's oversampled size as a layer shader. */
+Pixel sample (const juce::Image& image, float x, float y, int factor)
+{
+    const auto c = image.getPixelAt ((int) (x * (float) factor), (int) (y * (float) factor));
+    return Pixel{ c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0f } * c.getFloatAlpha();
+}
+
+void about (const juce::File& file)
+{
+    // A 100 × 300 strip beside the About text: a bar of sixteen slices, some glitched sideways, and the
+    // name running up the strip.
+    constexpr int w = 100, h = 300, factor = 2;
+    Raster img (w, h, factor);
+
+    img.paint (
+        [&] (float x, float y)
+        {
+            auto p = mix (rgb (0x26262a), rgb (0x0f0f11), y / (float) h);
+            return lit (p, 0.97f + 0.06f * noise1 (y * 1.9f, 3) + 0.02f * noise1 (x * 0.3f + y * 7.0f, 4));
+        });
+
+    for (int slice = 0; slice < 16; ++slice)
+    {
+        const auto top = 8.0f + (float) slice * 17.75f;
+        const auto hot = hash1 (slice, 9) > 0.6f; // about a third of the slices are glitched
+        const auto shift = hot ? (hash1 (slice, 10) - 0.5f) * 30.0f : 0.0f;
+        const auto length = 18.0f + 44.0f * hash1 (slice, 11);
+        img.paint (
+            [&] (float x, float y)
+            {
+                const auto d = roundedRectDistance (x, y, 22.0f + shift, top, 22.0f + shift + length, top + 9.0f, 1.5f);
+                return (hot ? rgb (0xff8a26, 0.95f) : rgb (0x6a6a70, 0.55f)) * img.cover (d);
+            });
+    }
+
+    juce::Image text (juce::Image::ARGB, w * factor, h * factor, true);
+    {
+        juce::Graphics g (text);
+        g.addTransform (juce::AffineTransform::rotation (-pi * 0.5f).translated (0, (float) (h * factor)));
+        g.setColour (juce::Colour (0xffe4e4e4));
+        g.setFont (manrope ("ExtraBold", 30.0f * factor));
+        g.drawText ("brakkel", juce::Rectangle<float> (14.0f * factor, 62.0f * factor, 272.0f * factor, 40.0f * factor),
+                    juce::Justification::centred);
+    }
+    img.paint ([&] (float x, float y) { return sample (text, x, y, factor); });
+
+    save (img, file, { false, true });
+}
+
+void panel (const juce::File& file)
+{
+    // A provisional front plate: dark anodised aluminium brushed sideways, with four screws.
+    constexpr int w = 1200, h = 368;
+    Raster img (w, h, 1);
+
+    img.paint (
+        [&] (float x, float y)
+        {
+            auto k = 1.0f + 0.05f * (noise1 (y * 2.3f + noise1 (x * 0.004f, 5) * 3.0f, 6) - 0.5f) +
+                     0.03f * (noise1 (y * 9.0f + x * 0.002f, 7) - 0.5f);
+            k *= 1.0f - 0.12f * std::pow (std::abs (x / (float) w - 0.5f) * 2.0f, 3.0f); // darker towards the sides
+            k *= y < 2.0f ? 1.5f : (y > (float) h - 3.0f ? 0.5f : 1.0f);                 // bevelled top and bottom edge
+            return lit (rgb (0x2b2b2f), k);
+        });
+
+    for (auto [sx, sy] : { std::pair{ 16.0f, 16.0f }, std::pair{ 1184.0f, 16.0f }, std::pair{ 16.0f, 352.0f },
+                           std::pair{ 1184.0f, 352.0f } })
+    {
+        img.paint (
+            [&] (float x, float y)
+            {
+                const auto dx = x - sx, dy = y - sy, r = std::hypot (dx, dy);
+                const auto cover = img.cover (r - 6.0f);
+
+                if (cover <= 0)
+                    return Pixel{};
+
+                auto p = radialSurface (rgb (0x8c8e92), dx, dy, 0.5f * r / 6.0f, 0.5f, 0.55f, 0.4f, 14.0f);
+                // A slot across the head at 45 degrees.
+                const auto slot = std::abs ((dx - dy) * 0.7071f);
+                p = mix (p, rgb (0x1a1a1a), img.cover (slot - 0.9f) * img.cover (r - 4.8f));
+                return p * cover;
+            });
+    }
+
+    save (img, file, { true, true });
+}
+
+void dice (const juce::File& file)
+{
+    // A rounded square with three pips on the diagonal cut out of it (even-odd filling).
+    const auto pip = [] (float cx, float cy)
+    { return "M" + juce::String (cx - 1.5f) + " " + juce::String (cy) + "a1.5 1.5 0 1 0 3 0a1.5 1.5 0 1 0 -3 0z"; };
+
+    const auto svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 15 15\"><path fill=\"#000000\" "
+        "fill-rule=\"evenodd\" d=\"M4 0h7a4 4 0 0 1 4 4v7a4 4 0 0 1 -4 4h-7a4 4 0 0 1 -4 -4v-7a4 4 0 0 1 4 "
+        "-4z" +
+        pip (4.0f, 4.0f) + pip (7.5f, 7.5f) + pip (11.0f, 11.0f) + "\"/></svg>\n";
+    file.replaceWithText (svg, false, false, "\n");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: brakkel_artwork <resources folder>\n";
+        return 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto resources = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto toolkit = resources.getChildFile ("uikit");
+    toolkit.createDirectory();
+
+    smallKnob (toolkit);
+    bigKnob (toolkit);
+    metalKnob (toolkit);
+    marks (toolkit);
+    switches (toolkit);
+    slider (toolkit);
+    pushButtons (toolkit);
+
+    engageButton (resources.getChildFile ("off-500.png"), false, {}, {}, {});
+    engageButton (resources.getChildFile ("on-500.png"), true, rgb (0xff7410), rgb (0xffd9a0), rgb (0xe0600c));
+    engageButton (resources.getChildFile ("on-latched-500.png"), true, rgb (0x14e03a), rgb (0xc8ffc0), rgb (0x0a9c22));
+    about (resources.getChildFile ("about.png"));
+    panel (resources.getChildFile ("panel.png"));
+    dice (resources.getChildFile ("dice.svg"));
+    return 0;
+}

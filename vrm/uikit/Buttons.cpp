@@ -1,0 +1,66 @@
+#include "Buttons.h"
+
+#include "Images.h"
+
+#include <UIKitImages.h>
+
+namespace vrm::UIKit
+{
+PushButton::PushButton()
+    : juce::Button ({})
+    , upImage (loadImage (Images::pushButtonUp, Images::pushButtonUpSize))
+    , downImage (loadImage (Images::pushButtonDown, Images::pushButtonDownSize))
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void PushButton::mouseDown (const juce::MouseEvent&)
+{
+    setToggleState (true, juce::sendNotification);
+}
+
+void PushButton::mouseUp (const juce::MouseEvent&)
+{
+    setToggleState (false, juce::sendNotification);
+}
+
+bool PushButton::hitTest (int x, int y)
+{
+    // The cap fills the middle two thirds of the 85-pixel artwork: a radius of a third of its size.
+    const auto s = std::min (getWidth(), getHeight());
+    const auto r = s / 2;
+    return (double) (s / 3) > std::sqrt ((double) ((x - r) * (x - r) + (y - r) * (y - r)));
+}
+
+void PushButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    const auto& image = getToggleState() ? downImage : upImage;
+
+    if (image.isValid())
+        g.drawImageTransformed (image,
+                                juce::AffineTransform::scale ((float) std::min (getWidth(), getHeight()) / 85.0f));
+}
+
+//==============================================================================
+XButton::XButton()
+{
+    setRepaintsOnMouseActivity (true);
+}
+
+void XButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown() && onClick)
+        onClick();
+}
+
+void XButton::paint (juce::Graphics& g)
+{
+    g.setColour (colours[isMouseOver() ? 1 : 0]);
+
+    const auto t = thickness;
+    const auto a = t + std::max ((float) getWidth() - 2.0f * t, 0.0f);
+    const auto b = t + std::max ((float) getHeight() - 2.0f * t, 0.0f);
+    g.drawLine (t, t, a, b, t);
+    g.drawLine (a, t, t, b, t);
+}
+} // namespace vrm::UIKit

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vrm::UIKit
+{
+/** A momentary round push button: on exactly while the mouse button is held on it. */
+class PushButton : public juce::Button
+{
+public:
+    PushButton();
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool hitTest (int x, int y) override;
+    void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override;
+
+private:
+    juce::Image upImage, downImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PushButton)
+};
+
+/** A close cross drawn with two lines; it brightens under the mouse and calls onClick on release. */
+class XButton : public juce::Component
+{
+public:
+    XButton();
+
+    std::function<void()> onClick;
+
+    /** The cross colour normally (index 0) and while the mouse is over it (index 1). */
+    juce::Colour colours[2]{ juce::Colours::white, juce::Colours::white.darker() };
+
+    /** Line thickness in pixels; the cross keeps this far from the edges. */
+    float thickness = 2.0f;
+
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XButton)
+};
+} // namespace vrm::UIKit

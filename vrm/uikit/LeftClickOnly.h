@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vrm::UIKit
+{
+/** Makes a widget react to the primary (left) mouse button only: presses, drags and releases of any
+    other button are dropped before they reach it. Double-clicks and the wheel pass through. */
+template <typename WidgetType>
+class LeftClickOnly : public WidgetType
+{
+public:
+    using WidgetType::WidgetType;
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isLeftButtonDown())
+            WidgetType::mouseDown (e);
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isLeftButtonDown())
+            WidgetType::mouseDrag (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isLeftButtonDown())
+            WidgetType::mouseUp (e);
+    }
+};
+} // namespace vrm::UIKit
