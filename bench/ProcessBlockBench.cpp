@@ -7,10 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <time.h>
 
 namespace
 {
+/** CPU time of this thread in microseconds: a block's own cost, whatever else the machine runs. */
+double threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec / 1.0e3;
+}
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 

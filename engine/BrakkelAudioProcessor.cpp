@@ -46,10 +46,16 @@ void BrakkelAudioProcessor::prepareToPlay (double sampleRate, int)
     // One minute of audio: a bar fits while the tempo is at least 4 beats per minute.
     const auto n = std::isfinite (sampleRate) && sampleRate > 0.0 ? (int) juce::jmin (sampleRate * 60.0, 1.0e9) : 0;
 
-    if (recordBuffer.getNumChannels() != 2 || recordBuffer.getNumSamples() != n)
-        recordBuffer.setSize (2, n, false, false, false);
+    {
+        const juce::ScopedLock lock (recordBufferResizeLock);
 
-    recordBuffer.clear();
+        if (recordBuffer.getNumChannels() != 2 || recordBuffer.getNumSamples() != n)
+            recordBuffer.setSize (2, n, false, false, false);
+
+        recordBuffer.clear();
+        recordBufferCleared = true;
+    }
+
     highestWrittenIndex = -1;
 
     resyncPending = true;

@@ -95,6 +95,27 @@ public:
     // The recorded bar. Sized to 60 seconds in prepareToPlay; only indices below samplesPerBar are used.
     juce::AudioBuffer<double> recordBuffer;
 
+    /** The recording's cleared mark as the editor may read it (the buffer's own flag is not atomic). */
+    std::atomic<bool> recordBufferCleared{ false };
+
+    /** Held while prepareToPlay resizes the recording and while the scope reads it; never taken by the
+        audio thread. */
+    juce::CriticalSection recordBufferResizeLock;
+
+    /** Every sample the audio thread writes into the recording goes through here: the scope reads the
+        same samples at the same time, so each one is a relaxed atomic store (a plain store on the
+        machines we run on). */
+    static void storeRecorded (double& destination, double value) noexcept
+    {
+        std::atomic_ref<double> (destination).store (value, std::memory_order_relaxed);
+    }
+
+    /** The scope's side of storeRecorded. */
+    static double loadRecorded (const double& source) noexcept
+    {
+        return std::atomic_ref<double> (const_cast<double&> (source)).load (std::memory_order_relaxed);
+    }
+
     //==============================================================================
     // Clock and transport.
     double currentSampleRate = 0.0;

@@ -143,7 +143,12 @@ void BrakkelAudioProcessor::clearRecording()
         return;
 
     for (int channel = 0; channel < recordBuffer.getNumChannels(); ++channel)
-        juce::FloatVectorOperations::clear (recordBuffer.getWritePointer (channel), highestWrittenIndex + 1);
+    {
+        auto* samples = recordBuffer.getWritePointer (channel);
+
+        for (int i = 0; i <= highestWrittenIndex; ++i)
+            storeRecorded (samples[i], 0.0);
+    }
 
     highestWrittenIndex = -1;
 }
@@ -239,6 +244,9 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     auto* rec0 = recordLength > 0 ? recordBuffer.getWritePointer (0) : nullptr;
     auto* rec1 = recordLength > 0 ? recordBuffer.getWritePointer (1) : nullptr;
 
+    if (recordLength > 0)
+        recordBufferCleared.store (false, std::memory_order_relaxed);
+
     const auto mixTarget = mixAmountParam->get();
     mixRamp.reset (numSamples);
     mixRamp.setCurrentAndTargetValue ((float) lastMix);
@@ -285,13 +293,13 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
                 if (guardEdges && (w < barEdgeFade || w >= bar - barEdgeFade))
                 {
                     const auto gain = w <= barEdgeFade - 1 ? w / (double) barEdgeFade : (bar - w) / barEdgeFade;
-                    rec0[w] = (double) x0 * gain;
-                    rec1[w] = (double) x1 * gain;
+                    storeRecorded (rec0[w], (double) x0 * gain);
+                    storeRecorded (rec1[w], (double) x1 * gain);
                 }
                 else
                 {
-                    rec0[w] = (double) x0;
-                    rec1[w] = (double) x1;
+                    storeRecorded (rec0[w], (double) x0);
+                    storeRecorded (rec1[w], (double) x1);
                 }
 
                 highestWrittenIndex = juce::jmax (highestWrittenIndex, w);
