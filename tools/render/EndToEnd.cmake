@@ -1,0 +1,42 @@
+# Runs brakkel-render as a user would. Called by CTest with RENDER (the program) and WORK (a scratch folder).
+file (REMOVE_RECURSE "${WORK}")
+file (MAKE_DIRECTORY "${WORK}")
+
+foreach (run a b)
+    execute_process (
+        COMMAND "${RENDER}" --demo --bars 4 --preset "Beat the Repeats" --seed 7
+                -o "${WORK}/${run}.wav" --plot "${WORK}/${run}.png"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE errors)
+
+    if (NOT result EQUAL 0)
+        message (FATAL_ERROR "the demo render failed (${result}): ${errors}")
+    endif()
+
+    if (NOT output MATCHES "glitches")
+        message (FATAL_ERROR "no summary line: ${output}")
+    endif()
+endforeach()
+
+foreach (kind wav png)
+    file (SHA256 "${WORK}/a.${kind}" first)
+    file (SHA256 "${WORK}/b.${kind}" second)
+
+    if (NOT first STREQUAL second)
+        message (FATAL_ERROR "two renders with the same seed wrote different ${kind} files")
+    endif()
+endforeach()
+
+execute_process (
+    COMMAND "${RENDER}" --demo --preset "No Such Program" -o "${WORK}/never.wav"
+    RESULT_VARIABLE result
+    ERROR_VARIABLE errors)
+
+if (NOT result EQUAL 2 OR NOT errors MATCHES "no factory program called \"No Such Program\"")
+    message (FATAL_ERROR "an unknown preset gave exit code ${result} and: ${errors}")
+endif()
+
+if (EXISTS "${WORK}/never.wav")
+    message (FATAL_ERROR "a refused render left an output file")
+endif()

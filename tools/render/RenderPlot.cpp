@@ -1,0 +1,230 @@
+#include "RenderPlot.h"
+
+namespace render
+{
+namespace
+{
+    // The plug-in's scope colours, so the picture reads like the editor's display.
+    const juce::Colour background (0xff222222);
+    const juce::Colour forwardColour (0xff116611);
+    const juce::Colour reverseColour (0xff666611);
+    const juce::Colour repeatColour (0xffcc8822);
+    const juce::Colour gridColour (0xff555555);
+    const juce::Colour waveColour (0xffcccccc);
+
+    constexpr int titleTop = 10, laneTop = 44, laneHeight = 250, laneGap = 16;
+    constexpr int axisTop = laneTop + 2 * laneHeight + laneGap + 4;
+    constexpr int legendTop = axisTop + 34;
+
+    /** Grid lines closer than this many pixels are left out; the next coarser grid is drawn instead. */
+    constexpr float minimumGridSpacing = 4.0f;
+
+    float xOf (juce::int64 sample, juce::int64 total)
+    {
+        return (float) PlotLayout::left + (float) ((double) sample / (double) total * PlotLayout::plotWidth);
+    }
+
+    void drawGrid (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
+    {
+        const auto sliceLength = content.samplesPerBar / content.slicesPerBar;
+        const auto pixelsPerSlice = (float) (sliceLength / (double) content.numSamples * PlotLayout::plotWidth);
+
+        // Slices where there is room for them, else beats (triplet slices come three to two beats), else bars.
+        const auto slicesPerBeat = content.slicesPerBar / 4;
+        const auto step = pixelsPerSlice >= minimumGridSpacing                   ? 1
+                          : pixelsPerSlice * slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
+                                                                                 : content.slicesPerBar;
+
+        for (int slice = 0;; slice += step)
+        {
+            const auto sample = (juce::int64) std::ceil (slice * sliceLength);
+
+            if (sample >= content.numSamples)
+                break;
+
+            const auto x = xOf (sample, content.numSamples);
+            g.setColour (slice % content.slicesPerBar == 0 ? gridColour.brighter() : gridColour);
+            g.drawVerticalLine ((int) x, (float) lane.getY(), (float) lane.getBottom());
+        }
+    }
+
+    void drawWave (juce::Graphics& g, const std::vector<PeakColumns::Range>& columns, juce::Rectangle<int> lane)
+    {
+        const auto centre = (float) lane.getCentreY();
+        const auto halfHeight = (float) lane.getHeight() * 0.5f;
+        g.setColour (waveColour);
+
+        for (size_t column = 0; column < columns.size(); ++column)
+        {
+            const auto x = PlotLayout::left + (int) column;
+            const auto top = centre - juce::jlimit (-1.0f, 1.0f, columns[column].high) * halfHeight;
+            const auto bottom = centre - juce::jlimit (-1.0f, 1.0f, columns[column].low) * halfHeight;
+            g.drawVerticalLine (x, top, juce::jmax (bottom, top + 1.0f));
+        }
+    }
+
+    void drawGlitches (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
+    {
+        const auto y = (float) lane.getY();
+        const auto h = (float) lane.getHeight();
+        const auto total = content.numSamples;
+
+        for (const auto& glitch : *content.glitches)
+        {
+            const auto x0 = xOf (glitch.start, total);
+            const auto x1 = xOf (glitch.end, total);
+            g.setColour (glitch.forward ? forwardColour : reverseColour);
+            g.fillRect (juce::Rectangle<float> (x0, y, x1 - x0, h));
+
+            // The first cycle of a beat repeat plays its source; every later cycle is a repeat of it.
+            if (glitch.repeat && glitch.repeatLength > 0 && glitch.start + glitch.repeatLength < glitch.end)
+            {
+                const auto repeatsFrom = xOf (glitch.start + glitch.repeatLength, total);
+                g.setColour (repeatColour);
+                g.fillRect (juce::Rectangle<float> (repeatsFrom, y, x1 - repeatsFrom, h));
+
+                const auto cycleWidth = (float) glitch.repeatLength / (float) total * PlotLayout::plotWidth;
+
+                if (cycleWidth >= minimumGridSpacing)
+                {
+                    g.setColour (repeatColour.darker());
+
+                    for (auto cycle = glitch.start + glitch.repeatLength; cycle < glitch.end;
+                         cycle += glitch.repeatLength)
+                        g.drawVerticalLine ((int) xOf (cycle, total), y, y + h);
+                }
+            }
+
+            // Where each glitch begins, in a light line over the grid.
+            g.setColour (juce::Colours::white.withAlpha (0.35f));
+            g.drawVerticalLine ((int) x0, y, y + h);
+        }
+    }
+
+    void drawAxis (juce::Graphics& g, const PlotContent& content)
+    {
+        g.setColour (waveColour);
+        g.setFont (juce::FontOptions (13.0f));
+
+        const auto pixelsPerBar = (float) (content.samplesPerBar / (double) content.numSamples * PlotLayout::plotWidth);
+        const auto labelEvery = juce::jmax (1, (int) std::ceil (40.0f / juce::jmax (pixelsPerBar, 0.001f)));
+
+        for (int bar = 0;; bar += labelEvery)
+        {
+            const auto sample = (juce::int64) std::ceil (bar * content.samplesPerBar);
+
+            if (sample >= content.numSamples)
+                break;
+
+            const auto x = (int) xOf (sample, content.numSamples);
+            g.drawText (juce::String (bar + 1), x + 2, axisTop, 40, 16, juce::Justification::centredLeft);
+        }
+
+        g.drawText ("bar", 0, axisTop, PlotLayout::left - 10, 16, juce::Justification::centredRight);
+    }
+
+    void drawLegend (juce::Graphics& g)
+    {
+        const std::pair<juce::Colour, const char*> entries[] = {
+            { forwardColour, "forwards" },
+            { reverseColour, "reversed" },
+            { repeatColour, "beat repeat (cycles after the first)" },
+        };
+
+        const juce::Font font (juce::FontOptions (14.0f));
+        g.setFont (font);
+        auto x = PlotLayout::left;
+
+        for (const auto& [colour, text] : entries)
+        {
+            g.setColour (colour);
+            g.fillRect (x, legendTop + 2, 14, 14);
+            g.setColour (waveColour);
+            const auto textWidth = juce::GlyphArrangement::getStringWidthInt (font, text) + 4;
+            g.drawText (text, x + 20, legendTop, textWidth, 18, juce::Justification::centredLeft);
+            x += 20 + textWidth + 30;
+        }
+    }
+} // namespace
+
+PeakColumns::PeakColumns (int numColumns, juce::int64 totalSamples)
+    : columns ((size_t) juce::jmax (1, numColumns))
+    , total (juce::jmax ((juce::int64) 1, totalSamples))
+{
+}
+
+juce::int64 PeakColumns::columnStart (int column) const
+{
+    return (juce::int64) column * total / (juce::int64) columns.size();
+}
+
+void PeakColumns::add (const float* const* channels, juce::int64 start, int numSamples)
+{
+    const auto end = start + numSamples;
+    auto column = (int) (start * (juce::int64) columns.size() / total);
+
+    for (auto position = start; position < end && column < (int) columns.size(); ++column)
+    {
+        const auto columnEnd = juce::jmin (end, columnStart (column + 1));
+
+        if (columnEnd <= position)
+            continue;
+
+        const auto offset = (int) (position - start);
+        const auto count = (int) (columnEnd - position);
+        const auto firstInColumn = position == columnStart (column);
+        auto& range = columns[(size_t) column];
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto found = juce::FloatVectorOperations::findMinAndMax (channels[channel] + offset, count);
+
+            if (firstInColumn && channel == 0)
+                range = { found.getStart(), found.getEnd() };
+            else
+                range = { juce::jmin (range.low, found.getStart()), juce::jmax (range.high, found.getEnd()) };
+        }
+
+        position = columnEnd;
+    }
+}
+
+juce::Image drawPlot (const PlotContent& content)
+{
+    juce::Image image (juce::Image::RGB, PlotLayout::width, PlotLayout::height, true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+
+    g.setColour (waveColour);
+    g.setFont (juce::FontOptions (16.0f));
+    g.drawText (content.title, PlotLayout::left, titleTop, PlotLayout::plotWidth, 22, juce::Justification::centredLeft);
+
+    const juce::Rectangle<int> inputLane (PlotLayout::left, laneTop, PlotLayout::plotWidth, laneHeight);
+    const auto outputLane = inputLane.translated (0, laneHeight + laneGap);
+
+    if (content.numSamples > 0 && content.samplesPerBar > 0.0)
+    {
+        if (content.glitches != nullptr)
+            drawGlitches (g, content, outputLane);
+
+        drawGrid (g, content, inputLane);
+        drawGrid (g, content, outputLane);
+        drawAxis (g, content);
+    }
+
+    if (content.input != nullptr)
+        drawWave (g, *content.input, inputLane);
+
+    if (content.output != nullptr)
+        drawWave (g, *content.output, outputLane);
+
+    g.setColour (waveColour);
+    g.setFont (juce::FontOptions (15.0f));
+    g.drawText ("input", 0, inputLane.getY(), PlotLayout::left - 10, laneHeight, juce::Justification::centredRight);
+    g.drawText ("output", 0, outputLane.getY(), PlotLayout::left - 10, laneHeight, juce::Justification::centredRight);
+    drawLegend (g);
+
+    return image;
+}
+
+} // namespace render

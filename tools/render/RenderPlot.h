@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Renderer.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace render
+{
+/** Collects the lowest and highest sample (over both channels) of each pixel column of a plot while the
+    audio streams past, so a render of any length needs only a column's worth of memory per pixel. */
+class PeakColumns final
+{
+public:
+    PeakColumns (int numColumns, juce::int64 totalSamples);
+
+    /** Adds `numSamples` samples of two channels that start at output sample `start`. */
+    void add (const float* const* channels, juce::int64 start, int numSamples);
+
+    struct Range
+    {
+        float low = 0.0f, high = 0.0f;
+    };
+
+    const std::vector<Range>& get() const { return columns; }
+
+private:
+    juce::int64 columnStart (int column) const;
+
+    std::vector<Range> columns;
+    juce::int64 total;
+};
+
+/** Everything the picture of a render shows. */
+struct PlotContent
+{
+    juce::String title;
+    juce::int64 numSamples = 0;
+    double samplesPerBar = 0.0;
+    int slicesPerBar = 16;
+    const std::vector<PeakColumns::Range>* input = nullptr;
+    const std::vector<PeakColumns::Range>* output = nullptr;
+    const std::vector<GlitchSpan>* glitches = nullptr;
+};
+
+/** Size of the picture and of its plotting area, in pixels. */
+struct PlotLayout
+{
+    static constexpr int width = 1600, height = 640;
+    static constexpr int left = 80, right = 20; // room for the lane names on the left
+    static constexpr int plotWidth = width - left - right;
+};
+
+/** Draws the input and output waveforms over time, on the slice grid, with each glitch's region coloured
+    by what it played: forwards, reversed, and the repeated cycles of a beat repeat. */
+juce::Image drawPlot (const PlotContent& content);
+
+} // namespace render
