@@ -1,0 +1,174 @@
+#include "standalone/StandaloneTransport.h"
+
+#include <cmath>
+
+namespace
+{
+/** A bar is four beats, whatever the time signature. */
+constexpr double beatsPerBar = 4.0;
+} // namespace
+
+void TransportPlayHead::setTempo (double bpm)
+{
+    if (std::isfinite (bpm))
+        tempo = juce::jlimit (lowestTempo, highestTempo, bpm);
+}
+
+void TransportPlayHead::play()
+{
+    time = 0;
+    playing = true;
+}
+
+void TransportPlayHead::stop()
+{
+    playing = false;
+}
+
+void TransportPlayHead::togglePlay()
+{
+    if (isPlaying())
+        stop();
+    else
+        play();
+}
+
+void TransportPlayHead::setSampleRate (double rate)
+{
+    if (rate > 0.0)
+        sampleRate = rate;
+}
+
+void TransportPlayHead::advance (int numSamples)
+{
+    if (playing.load())
+        time += numSamples;
+}
+
+double TransportPlayHead::beatsAt (juce::int64 samples) const
+{
+    return (double) samples / sampleRate.load() * tempo.load() / 60.0;
+}
+
+TransportPlayHead::BarAndBeat TransportPlayHead::getBarAndBeat() const
+{
+    const auto beats = (juce::int64) std::floor (beatsAt (time.load()));
+    return { beats / (juce::int64) beatsPerBar + 1, (int) (beats % (juce::int64) beatsPerBar) + 1 };
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> TransportPlayHead::getPosition() const
+{
+    const auto now = time.load();
+    const auto beats = beatsAt (now);
+
+    PositionInfo info;
+    info.setBpm (tempo.load());
+    info.setTimeSignature (TimeSignature{});
+    info.setTimeInSamples (now);
+    info.setTimeInSeconds ((double) now / sampleRate.load());
+    info.setPpqPosition (beats);
+    info.setPpqPositionOfLastBarStart (std::floor (beats / beatsPerBar) * beatsPerBar);
+    info.setBarCount ((juce::int64) std::floor (beats / beatsPerBar));
+    info.setIsPlaying (playing.load());
+    return info;
+}
+
+//==============================================================================
+void TransportClock::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputChannelData,
+                                                       int numOutputChannels, int numSamples,
+                                                       const juce::AudioIODeviceCallbackContext&)
+{
+    // The device manager adds this callback's output to the processor's: leave it silent.
+    for (int channel = 0; channel < numOutputChannels; ++channel)
+        if (outputChannelData[channel] != nullptr)
+            juce::FloatVectorOperations::clear (outputChannelData[channel], numSamples);
+
+    transport.advance (numSamples);
+}
+
+void TransportClock::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    transport.setSampleRate (device->getCurrentSampleRate());
+}
+
+//==============================================================================
+TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings)
+    : transport (transportToControl)
+{
+    // The space bar plays and stops from anywhere in the window; no button should take it for itself.
+    for (auto* button : { &playButton, &settingsButton })
+        button->setWantsKeyboardFocus (false);
+
+    playButton.setTooltip ("Play or stop the transport (space bar). Play starts at bar 1.");
+    playButton.onClick = [this] { togglePlay(); };
+    addAndMakeVisible (playButton);
+
+    tempoLabel.setJustificationType (juce::Justification::centredRight);
+    addAndMakeVisible (tempoLabel);
+
+    tempoSlider.setRange (TransportPlayHead::lowestTempo, TransportPlayHead::highestTempo, 0.1);
+    tempoSlider.setValue (transport.getTempo(), juce::dontSendNotification);
+    tempoSlider.setTextValueSuffix (" BPM");
+    tempoSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 90, 24);
+    tempoSlider.setIncDecButtonsMode (juce::Slider::incDecButtonsDraggable_Vertical);
+    tempoSlider.onValueChange = [this] { transport.setTempo (tempoSlider.getValue()); };
+    tempoSlider.setWantsKeyboardFocus (false);
+    addAndMakeVisible (tempoSlider);
+
+    position.setJustificationType (juce::Justification::centred);
+    position.setFont (juce::FontOptions (18.0f, juce::Font::bold));
+    addAndMakeVisible (position);
+
+    settingsButton.onClick = std::move (showSettings);
+    addAndMakeVisible (settingsButton);
+
+    refresh();
+    startTimerHz (30); // smooth enough to follow the beat
+}
+
+TransportBar::~TransportBar()
+{
+    stopTimer();
+}
+
+void TransportBar::togglePlay()
+{
+    transport.togglePlay();
+    refresh();
+}
+
+void TransportBar::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).darker (0.3f));
+}
+
+void TransportBar::resized()
+{
+    auto area = getLocalBounds().reduced (6);
+    playButton.setBounds (area.removeFromLeft (80));
+    area.removeFromLeft (10);
+    tempoLabel.setBounds (area.removeFromLeft (50));
+    tempoSlider.setBounds (area.removeFromLeft (150));
+    settingsButton.setBounds (area.removeFromRight (110));
+    position.setBounds (area);
+}
+
+void TransportBar::timerCallback()
+{
+    refresh();
+}
+
+void TransportBar::refresh()
+{
+    const auto playing = transport.isPlaying();
+    playButton.setButtonText (playing ? "Stop" : "Play");
+    playButton.setToggleState (playing, juce::dontSendNotification);
+
+    if (! juce::approximatelyEqual (tempoSlider.getValue(), transport.getTempo()))
+        tempoSlider.setValue (transport.getTempo(), juce::dontSendNotification);
+
+    const auto [bar, beat] = transport.getBarAndBeat();
+    position.setText (playing ? "bar " + juce::String (bar) + "  beat " + juce::String (beat)
+                              : juce::String ("stopped"),
+                      juce::dontSendNotification);
+}

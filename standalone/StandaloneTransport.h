@@ -1,0 +1,105 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+
+/** The Standalone's own transport: a tempo and play/stop, reported to the processor through the play
+    head exactly as a host's transport is (tempo, time in samples, playing), so the glitch runs without a
+    DAW. Play always starts at bar 1; time moves on by each audio block while playing.
+
+    The message thread sets tempo and play/stop; the audio thread reads the position and advances it. */
+class TransportPlayHead final : public juce::AudioPlayHead
+{
+public:
+    static constexpr double lowestTempo = 20.0, highestTempo = 999.0, defaultTempo = 120.0;
+
+    void setTempo (double bpm);
+    double getTempo() const { return tempo.load(); }
+
+    /** Starts from bar 1. */
+    void play();
+    void stop();
+    void togglePlay();
+    bool isPlaying() const { return playing.load(); }
+
+    /** The device's rate, for the time in seconds and in beats. */
+    void setSampleRate (double rate);
+
+    /** Called after each audio block with its length: time moves on while the transport plays. */
+    void advance (int numSamples);
+
+    juce::int64 getTimeInSamples() const { return time.load(); }
+
+    /** Bar and beat at the current time, both counted from 1; a bar is four beats. */
+    struct BarAndBeat
+    {
+        juce::int64 bar;
+        int beat;
+    };
+
+    BarAndBeat getBarAndBeat() const;
+
+    juce::Optional<PositionInfo> getPosition() const override;
+
+private:
+    double beatsAt (juce::int64 samples) const;
+
+    std::atomic<double> tempo{ defaultTempo };
+    std::atomic<double> sampleRate{ 48000.0 };
+    std::atomic<juce::int64> time{ 0 };
+    std::atomic<bool> playing{ false };
+};
+
+/** Moves a TransportPlayHead on by every block the audio device runs. It is added to the device manager
+    after the processor's own callback, so a block is reported at the time it starts. It adds no sound. */
+class TransportClock final : public juce::AudioIODeviceCallback
+{
+public:
+    explicit TransportClock (TransportPlayHead& transportToDrive)
+        : transport (transportToDrive)
+    {
+    }
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override {}
+
+private:
+    TransportPlayHead& transport;
+};
+
+/** The strip above the plug-in's editor: play/stop, the tempo, the bar and beat, and the audio settings. */
+class TransportBar final : public juce::Component, private juce::Timer
+{
+public:
+    /** `showSettings` opens the audio and MIDI device settings. */
+    TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings);
+    ~TransportBar() override;
+
+    static constexpr int height = 40;
+
+    /** Play/stop; the window calls it for the space bar. */
+    void togglePlay();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+    void refresh();
+
+    TransportPlayHead& transport;
+    juce::TextButton playButton;
+    juce::Label tempoLabel{ {}, "Tempo" };
+    juce::Slider tempoSlider{ juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
+    juce::Label position;
+    juce::TextButton settingsButton{ "Audio/MIDI..." };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportBar)
+};

@@ -1,0 +1,125 @@
+// The Standalone's transport: its play head drives the processor as a host's transport does.
+
+#include "engine/BrakkelAudioProcessor.h"
+#include "standalone/StandaloneTransport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+/** Runs one block of silence through the processor and lets the transport's clock move on, as the audio
+    device's callbacks do in the Standalone. */
+void runBlock (BrakkelAudioProcessor& processor, TransportClock& clock)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    float* outputs[] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    clock.audioDeviceIOCallbackWithContext (nullptr, 0, outputs, 2, blockSize, {});
+}
+} // namespace
+
+TEST (StandaloneTransport, ItsPlayHeadPlaysTheProcessorAndTimeMovesOnByTheBlock)
+{
+    TransportPlayHead transport;
+    transport.setSampleRate (rate);
+    TransportClock clock (transport);
+
+    BrakkelAudioProcessor processor;
+    processor.setPlayHead (&transport);
+    processor.prepareToPlay (rate, blockSize);
+
+    runBlock (processor, clock);
+    EXPECT_FALSE (processor.playing) << "stopped until play is pressed";
+    EXPECT_EQ (transport.getTimeInSamples(), 0);
+
+    transport.play();
+
+    for (int block = 0; block < 3; ++block)
+    {
+        runBlock (processor, clock);
+        EXPECT_TRUE (processor.playing);
+        EXPECT_EQ (processor.blockStartTime, block * blockSize);
+        EXPECT_EQ (transport.getTimeInSamples(), (block + 1) * blockSize);
+    }
+
+    EXPECT_DOUBLE_EQ (processor.samplesPerBar.load(), rate * 2.0) << "120 BPM: a bar of four beats lasts 2 s";
+
+    transport.stop();
+    runBlock (processor, clock);
+    EXPECT_FALSE (processor.playing);
+    EXPECT_EQ (transport.getTimeInSamples(), 3 * blockSize) << "time stands while stopped";
+
+    transport.setTempo (90.0);
+    transport.play();
+    runBlock (processor, clock);
+    EXPECT_TRUE (processor.playing);
+    EXPECT_EQ (processor.blockStartTime, 0) << "play starts again at bar 1";
+    EXPECT_DOUBLE_EQ (processor.samplesPerBar.load(), rate * 60.0 / 90.0 * 4.0);
+
+    processor.setPlayHead (nullptr);
+}
+
+TEST (StandaloneTransport, ReportsPositionAndCountsBarsAndBeats)
+{
+    TransportPlayHead transport;
+    transport.setSampleRate (rate);
+    transport.play();
+
+    // 120 BPM at 48 kHz: a beat is 24000 samples, a bar 96000.
+    const struct
+    {
+        juce::int64 time;
+        juce::int64 bar;
+        int beat;
+    } cases[] = {
+        { 0, 1, 1 }, { 23999, 1, 1 }, { 24000, 1, 2 }, { 95999, 1, 4 }, { 96000, 2, 1 }, { 96000 * 10 + 72000, 11, 4 },
+    };
+
+    juce::int64 now = 0;
+
+    for (const auto& c : cases)
+    {
+        transport.advance ((int) (c.time - now));
+        now = c.time;
+
+        const auto [bar, beat] = transport.getBarAndBeat();
+        EXPECT_EQ (bar, c.bar) << c.time;
+        EXPECT_EQ (beat, c.beat) << c.time;
+
+        const auto position = transport.getPosition();
+        ASSERT_TRUE (position.hasValue());
+        EXPECT_EQ (position->getTimeInSamples().orFallback (-1), c.time);
+        EXPECT_TRUE (position->getIsPlaying());
+        EXPECT_DOUBLE_EQ (position->getBpm().orFallback (0.0), 120.0);
+        EXPECT_DOUBLE_EQ (position->getPpqPosition().orFallback (-1.0), (double) c.time / 24000.0);
+    }
+}
+
+TEST (StandaloneTransport, TempoStaysInItsRangeAndTheClockAddsNoSound)
+{
+    TransportPlayHead transport;
+    const std::pair<double, double> tempos[] = {
+        { 140.0, 140.0 }, { 5.0, 20.0 }, { 5000.0, 999.0 }, { std::numeric_limits<double>::quiet_NaN(), 999.0 }
+    };
+
+    for (const auto& [asked, held] : tempos)
+    {
+        transport.setTempo (asked);
+        EXPECT_DOUBLE_EQ (transport.getTempo(), held) << asked;
+    }
+
+    TransportClock clock (transport);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 10, 1.0f);
+    float* outputs[] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    clock.audioDeviceIOCallbackWithContext (nullptr, 0, outputs, 2, 64, {});
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_EQ (transport.getTimeInSamples(), 0) << "a stopped transport does not move";
+}
