@@ -183,7 +183,7 @@ void bigKnob (const juce::File& dir)
     {
         Raster face (size, size, oversampling);
 
-        // The well: a dark annulus whose walls catch the light at the bottom of the inner wall's opposite side.
+        // The well: a dark recessed annulus whose sloped walls pick up the light from above.
         face.paint (
             [&] (float x, float y)
             {
@@ -586,9 +586,9 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
             p = lit (p, shade (0, 0, 1, 0.75f, 0.25f, 0, 1) * (0.9f + 0.1f * std::cos (tilt)));
             p = mix (p, rgb (0xffffff), 0.6f * std::exp (-std::pow (ringD / 2.5f, 2.0f)));
             const auto s = std::sin (tilt);
-            const auto spec =
+            const auto gloss =
                 shade (dx / std::max (r, 1e-3f) * s, dy / std::max (r, 1e-3f) * s, std::cos (tilt), 0, 0, 0.55f, 60.0f);
-            return (p + rgb (0xffffff, clamp01 (spec))) * cover;
+            return (p + rgb (0xffffff, clamp01 (gloss))) * cover;
         });
 
     // A soft reflection of the room light on the upper half of the dome.
