@@ -380,6 +380,43 @@ TEST (Knobs, LeftDragTurnsAKnobAndCallsItsMouseActions)
     EXPECT_EQ (ups, 1);
 }
 
+TEST (Knobs, DisabledSmallAndMetalKnobsDimTheirPointerButTheBigKnobDoesNot)
+{
+    // At one artwork pixel per pixel with the pointer straight up, a point on the pointer line.
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<KnobSlider>()> make;
+        int size;
+        juce::Point<int> onPointer;
+        bool dims;
+    };
+
+    for (const auto& c : { Case{ "small", [] { return std::make_unique<SmallKnob> (false); }, 361, { 180, 115 }, true },
+                           Case{ "metal", [] { return std::make_unique<MetalKnob>(); }, 370, { 185, 115 }, true },
+                           Case{ "big", [] { return std::make_unique<BigKnob> (false); }, 800, { 400, 290 }, false } })
+    {
+        SCOPED_TRACE (c.name);
+        auto knob = c.make();
+        knob->setSize (c.size, c.size);
+        setUpRing (*knob, 21, 0);
+        knob->setValue (50.0, juce::sendNotificationSync);
+
+        const auto enabled = paintToImage (*knob).getPixelAt (c.onPointer.x, c.onPointer.y).getBrightness();
+        knob->setEnabled (false);
+        const auto disabled = paintToImage (*knob).getPixelAt (c.onPointer.x, c.onPointer.y).getBrightness();
+
+        if (c.dims)
+        {
+            EXPECT_LT (disabled, enabled - 0.15f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (disabled, enabled);
+        }
+    }
+}
+
 TEST (Knobs, DisablingSwitchesTheCursor)
 {
     MetalKnob knob;
