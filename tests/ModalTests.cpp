@@ -1,4 +1,7 @@
+#include <vrm/About.h>
 #include <vrm/Modal.h>
+
+#include <BinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -368,4 +371,71 @@ TEST_F (ModalFixture, ThePanelGrowsToFitTheMessageButNeverBeyondTheModalAndNever
 
     modal.show ({ &background, {}, juce::String::repeatedString (longMessage, 10), vrm::Modal::showMessage });
     EXPECT_EQ (modal.bodyHeight, modal.getHeight());
+}
+
+TEST (ModalPictures, DialogsAreRenderedForPeopleToLookAt)
+{
+    // Not compared with anything: the picture is written next to the test program for a person to judge.
+    const auto panel = juce::ImageFileFormat::loadFrom (BinaryData::panel_png, (size_t) BinaryData::panel_pngSize);
+    const auto aboutArt = juce::ImageFileFormat::loadFrom (BinaryData::about_png, (size_t) BinaryData::about_pngSize);
+    ASSERT_TRUE (panel.isValid() && aboutArt.isValid());
+
+    juce::Image sheet (juce::Image::ARGB, panel.getWidth(), 2 * panel.getHeight(), true);
+    juce::Graphics sheetGraphics (sheet);
+
+    const auto render =
+        [&] (const vrm::Modal::Options& options, int row, juce::Image icon, const std::function<void()>& afterShowing)
+    {
+        juce::Component window;
+        window.setSize (panel.getWidth(), panel.getHeight());
+        vrm::Modal modal;
+        window.addChildComponent (modal);
+        modal.setBounds (window.getLocalBounds());
+        modal.body.icon = icon;
+        modal.body.showIcon = icon.isValid();
+        modal.show (options);
+
+        for (int tick = 0; tick < 11; ++tick)
+            modal.timerCallback();
+
+        afterShowing();
+
+        const juce::Graphics::ScopedSaveState state (sheetGraphics);
+        sheetGraphics.setOrigin (0, row * panel.getHeight());
+        sheetGraphics.drawImageAt (panel, 0, 0);
+        window.paintEntireComponent (sheetGraphics, false);
+    };
+
+    vrm::About about;
+    about.setText (vrm::composeAboutText ("brakkel", "1.2.4", juce::AudioProcessor::wrapperType_VST3));
+
+    vrm::Modal::Options aboutOptions;
+    aboutOptions.background = &panel;
+    aboutOptions.flags = vrm::Modal::dismissOnOutsideClick | vrm::Modal::contentFillsPanel;
+    aboutOptions.width = 400;
+    aboutOptions.height = 250;
+    aboutOptions.content = &about;
+
+    // Ten seconds of scrolling bring the credits into view.
+    render (aboutOptions, 0, aboutArt,
+            [&]
+            {
+                for (int tick = 0; tick < 300; ++tick)
+                    about.window.timerCallback();
+            });
+
+    vrm::Modal::Options question;
+    question.background = &panel;
+    question.title = "Overwrite preset?";
+    question.message = "A preset with this name already exists in your user presets folder. Saving replaces it.";
+    question.flags = vrm::Modal::showOK | vrm::Modal::showCancel | vrm::Modal::showTitle | vrm::Modal::showMessage;
+    question.width = 320;
+    render (question, 1, {}, [] {});
+
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("modal-dialogs.png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, stream));
 }

@@ -1,0 +1,149 @@
+#include "About.h"
+
+#include "uikit/Style.h"
+
+namespace vrm
+{
+namespace
+{
+    // The text strip is 20 pixels narrower than the window, keeping it clear of the panel's right edge,
+    // and 20 pixels taller than its text so descenders of the last line are never cut.
+    constexpr int textInset = 20;
+    constexpr int textTail = 20;
+
+    const juce::String vstMarker{ "{{VST}}" };
+} // namespace
+
+juce::TextLayout layoutAboutText (const juce::String& text, float width)
+{
+    juce::AttributedString attributed;
+    attributed.append (text, UIKit::Fonts::regular, juce::Colours::white);
+    attributed.setJustification (juce::Justification::left);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.setLineSpacing (0.0f);
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, std::max (1.0f, width));
+    return layout;
+}
+
+//==============================================================================
+AboutScroller::AboutScroller()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void AboutScroller::paint (juce::Graphics& g)
+{
+    layoutAboutText (text, (float) getWidth())
+        .draw (g, juce::Rectangle<int> (0, 0, getWidth(), getHeight() + textTail).toFloat());
+}
+
+//==============================================================================
+AboutWindow::AboutWindow()
+{
+    addAndMakeVisible (scroller);
+}
+
+AboutWindow::~AboutWindow()
+{
+    stopTimer();
+}
+
+void AboutWindow::mouseDown (const juce::MouseEvent& e)
+{
+    held = true;
+    fast = e.mods.isPopupMenu();
+}
+
+void AboutWindow::mouseUp (const juce::MouseEvent&)
+{
+    held = false;
+}
+
+void AboutWindow::visibilityChanged()
+{
+    if (isTimerRunning())
+        stopTimer();
+    else
+        startTimer (tickIntervalMs);
+}
+
+void AboutWindow::resized()
+{
+    const auto textWidth = getWidth() - textInset;
+    const auto layout = layoutAboutText (scroller.text, (float) textWidth);
+
+    // The text starts just below the visible area and scrolls in.
+    scrollY = (float) getHeight();
+    scroller.setBounds (0, (int) scrollY, textWidth, (int) layout.getHeight() + textTail);
+}
+
+void AboutWindow::timerCallback()
+{
+    // The speed eases towards its target by one step per tick and settles on it exactly.
+    if (held && fast)
+        speed = std::min (speed + speedStep, fastSpeed);
+    else if (held)
+        speed = std::max (speed - speedStep, 0.0f);
+    else if (speed < restingSpeed)
+        speed = std::min (speed + speedStep, restingSpeed);
+    else if (speed > restingSpeed)
+        speed = std::max (speed - speedStep, restingSpeed);
+
+    scrollY -= speed;
+
+    // Once the last line has left the top, the text comes round again from the bottom.
+    if (scrollY < (float) -scroller.getHeight())
+        scrollY = (float) getHeight();
+
+    scroller.setBounds (0, (int) scrollY, scroller.getWidth(), scroller.getHeight());
+    repaint();
+}
+
+//==============================================================================
+About::About()
+{
+    addAndMakeVisible (window);
+}
+
+void About::resized()
+{
+    window.setBounds (getLocalBounds());
+}
+
+void About::setText (const juce::String& text)
+{
+    window.scroller.text = text;
+}
+
+//==============================================================================
+juce::String resolveAboutMarkers (const juce::String& text, juce::AudioProcessor::WrapperType wrapper)
+{
+    const auto notice = wrapper == juce::AudioProcessor::wrapperType_VST3
+                            ? juce::String ("VST is a trademark of Steinberg Media Technologies GmbH, registered in "
+                                            "Europe and other countries.\n\n")
+                            : juce::String();
+
+    return text.replace (vstMarker, notice);
+}
+
+juce::String aboutCredits()
+{
+    return "\n\n"
+           "Copyright (c) 2026 vorralune. All rights reserved.\n\n"
+           "Designed, drawn and programmed by vorralune.\n\n"
+           "{{VST}}"
+           "Made with JUCE, the C++ framework for audio applications by Raw Material Software Limited, used under "
+           "its open-source licence.\n\n"
+           "The interface is set in Manrope by Mikhail Sharanda, used under the SIL Open Font License 1.1.\n\n"
+           "Dialog backgrounds are softened with Stack Blur, after the algorithm by Mario Klingemann.\n\n"
+           "Thank you for making music with us.";
+}
+
+juce::String composeAboutText (const juce::String& productName, const juce::String& version,
+                               juce::AudioProcessor::WrapperType wrapper)
+{
+    return resolveAboutMarkers (productName + " v" + version + aboutCredits(), wrapper);
+}
+} // namespace vrm

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vrm
+{
+/** The strip of About text that moves inside the About window. It lets clicks through to the window. */
+class AboutScroller final : public juce::Component
+{
+public:
+    AboutScroller();
+
+    void paint (juce::Graphics&) override;
+
+    juce::String text;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutScroller)
+};
+
+/** The clipping viewport of the About panel. It scrolls its text upwards endlessly, a little on every
+    timer tick. Holding the left button slows the text to a stop; holding a popup-menu click (right button
+    or control-click) speeds it up; letting go returns it to the resting speed. */
+class AboutWindow final : public juce::Component, public juce::Timer
+{
+public:
+    AboutWindow();
+    ~AboutWindow() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** Scrolling speeds in pixels per tick: at rest about 15 pixels a second; the speed-up and stop
+        aimed for while a button is held; the change per tick, so the speed eases in and out. */
+    static constexpr float restingSpeed = 0.5f;
+    static constexpr float fastSpeed = 1.666f;
+    static constexpr float speedStep = 0.05f;
+
+    /** 33 ms: about 30 ticks a second. */
+    static constexpr int tickIntervalMs = 33;
+
+    AboutScroller scroller;
+    float scrollY = 0.0f;
+    float speed = restingSpeed;
+    bool held = false;
+    bool fast = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
+};
+
+/** The About panel hosted in the modal dialog: the product name, version and credits scrolling upwards.
+    Give it its text with setText before it is first laid out. */
+class About final : public juce::Component
+{
+public:
+    About();
+
+    void resized() override;
+
+    void setText (const juce::String& text);
+
+    AboutWindow window;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (About)
+};
+
+/** Lays out About text: white, in the toolkit's regular face at its default height, left-justified and
+    word-wrapped at the given width. */
+juce::TextLayout layoutAboutText (const juce::String& text, float width);
+
+/** Resolves the "{{VST}}" marker of an About text for the plug-in wrapper in use: the VST trademark
+    notice and a blank line in the VST3 wrapper, nothing in every other one. */
+juce::String resolveAboutMarkers (const juce::String& text, juce::AudioProcessor::WrapperType wrapper);
+
+/** The maker's credits: an ownership notice, the authorship and the notices for software the plug-in
+    contains. It begins with a blank line and holds the "{{VST}}" marker. */
+juce::String aboutCredits();
+
+/** The whole About text of a product: "name vVERSION" followed by the credits, with the marker resolved
+    for the wrapper. */
+juce::String composeAboutText (const juce::String& productName, const juce::String& version,
+                               juce::AudioProcessor::WrapperType wrapper);
+} // namespace vrm
