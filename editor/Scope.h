@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BrakkelAudioProcessor;
+
+/** The strip along the bottom of the window: one bar of the recording, the slice grid, the region the
+    current glitch plays, its repeat cycle, and the record and play heads. Redraws 25 times a second from
+    what the engine publishes; it never writes to the processor. */
+class Scope final : public juce::Component, public juce::Timer
+{
+public:
+    explicit Scope (BrakkelAudioProcessor& processor);
+    ~Scope() override;
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    static constexpr juce::uint32 backgroundColour = 0xff222222;
+    static constexpr juce::uint32 forwardColour = 0xff116611;
+    static constexpr juce::uint32 reverseColour = 0xff666611;
+    static constexpr juce::uint32 repeatColour = 0xffcc8822;
+    static constexpr juce::uint32 recordHeadColour = 0xffff0000;
+    static constexpr juce::uint32 playHeadColour = 0xffffffff;
+    static constexpr juce::uint32 gridColour = 0xff555555;
+    static constexpr juce::uint32 waveformColour = 0xffcccccc;
+
+private:
+    void paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const;
+
+    BrakkelAudioProcessor* processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Scope)
+};
