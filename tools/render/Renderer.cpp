@@ -381,8 +381,13 @@ namespace
         juce::TemporaryFile temporary;
         std::unique_ptr<juce::FileOutputStream> stream;
 
-        void commit()
+        /** Moves the finished file into place, after checking it holds at least `expectedBytes` (the
+            writer thread cannot report a failed write, a full disk for example, but a short file shows it). */
+        void commit (juce::int64 expectedBytes = 0)
         {
+            if (temporary.getFile().getSize() < expectedBytes)
+                fail();
+
             if (stream != nullptr)
             {
                 stream->flush();
@@ -407,8 +412,8 @@ namespace
     template <typename SampleType>
     void renderBlocks (BrakkelAudioProcessor& processor, RenderPlayHead& playHead, const Options& options,
                        const juce::AudioBuffer<float>& source, const std::vector<TimedMidi>& midiEvents,
-                       juce::AudioFormatWriter& writer, PeakColumns* inputPeaks, PeakColumns* outputPeaks,
-                       Summary& summary, const ProgressCallback& progress)
+                       juce::AudioFormatWriter::ThreadedWriter& writer, PeakColumns* inputPeaks,
+                       PeakColumns* outputPeaks, Summary& summary, const ProgressCallback& progress)
     {
         const auto total = summary.numSamples;
         const auto blockSize = options.blockSize;
@@ -481,22 +486,29 @@ namespace
             processor.processBlock (view, midi);
             engineMilliseconds += juce::Time::getMillisecondCounterHiRes() - engineStart;
 
-            juce::AudioBuffer<float> outputView (output.getArrayOfWritePointers(), 2, n);
+            const float* const* rendered = nullptr;
 
             if constexpr (std::is_same_v<SampleType, float>)
-                outputView.makeCopyOf (view, true);
+            {
+                rendered = view.getArrayOfReadPointers();
+            }
             else
+            {
                 for (int channel = 0; channel < 2; ++channel)
                     for (int i = 0; i < n; ++i)
-                        outputView.setSample (channel, i, (float) view.getSample (channel, i));
+                        output.setSample (channel, i, (float) view.getSample (channel, i));
 
-            if (! writer.writeFromAudioSampleBuffer (outputView, 0, n))
-                throw Failure (exitCannotWrite, "cannot write " + quoted (options.output) + " (is the disk full?)");
+                rendered = output.getArrayOfReadPointers();
+            }
+
+            // The file is encoded and written on another thread; wait only when its queue is full.
+            while (! writer.write (rendered, n))
+                juce::Thread::yield();
 
             if (inputPeaks != nullptr)
             {
                 inputPeaks->add (input.getArrayOfReadPointers(), time, n);
-                outputPeaks->add (outputView.getArrayOfReadPointers(), time, n);
+                outputPeaks->add (rendered, time, n);
             }
 
             if (boundary >= 0)
@@ -798,6 +810,13 @@ Summary render (const Options& options, const ProgressCallback& progress)
 
     outputFile.stream.release(); // the writer owns it now
 
+    // Encoding and writing the WAV costs about as much as the effect itself; a thread of its own keeps it
+    // off the render's way. The queue holds about five seconds at 48 kHz.
+    juce::TimeSliceThread writerThread ("brakkel-render WAV writer");
+    writerThread.startThread();
+    std::optional<juce::AudioFormatWriter::ThreadedWriter> threadedWriter;
+    threadedWriter.emplace (writer.release(), writerThread, 1 << 18);
+
     // Play it as a host would: prepare, one empty block with the transport stopped (a plug-in a host has
     // loaded has been running before play is pressed, so its mix is settled), then play from time 0.
     RenderPlayHead playHead;
@@ -830,17 +849,18 @@ Summary render (const Options& options, const ProgressCallback& progress)
     const auto peaks = [] (std::optional<PeakColumns>& p) { return p ? &*p : nullptr; };
 
     if (options.doublePrecision)
-        renderBlocks<double> (*processor, playHead, options, source, midiEvents, *writer, peaks (inputPeaks),
+        renderBlocks<double> (*processor, playHead, options, source, midiEvents, *threadedWriter, peaks (inputPeaks),
                               peaks (outputPeaks), summary, progress);
     else
-        renderBlocks<float> (*processor, playHead, options, source, midiEvents, *writer, peaks (inputPeaks),
+        renderBlocks<float> (*processor, playHead, options, source, midiEvents, *threadedWriter, peaks (inputPeaks),
                              peaks (outputPeaks), summary, progress);
 
     processor->setPlayHead (nullptr);
     processor->releaseResources();
 
-    writer.reset(); // completes the header
-    outputFile.commit();
+    threadedWriter.reset(); // writes what is queued and completes the header
+    writerThread.stopThread (10000);
+    outputFile.commit (summary.numSamples * 2 * (options.outputBits / 8));
 
     if (plotFile)
     {
