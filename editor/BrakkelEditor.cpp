@@ -1,25 +1,342 @@
 #include "editor/BrakkelEditor.h"
 #include "engine/BrakkelAudioProcessor.h"
+#include "state/FactoryPrograms.h"
+#include "vrm/uikit/Images.h"
+#include "vrm/uikit/Knobs.h"
 
-// The full panel is on its way; until then the window lists every parameter with the host's own widgets.
-BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValueTreeState&)
-    : juce::AudioProcessorEditor (p)
-    , processor (p)
-    , controls (p)
+#include <BinaryData.h>
+
+namespace
 {
-    addAndMakeVisible (controls);
-    const auto scale = processor.guiSize;
-    setSize ((int) (1200 * scale), (int) ((processor.showWaveform ? 519 : 369) * scale));
+using vrm::UIKit::WidgetType;
+
+/** The knobs' ring and pointer sweep: from lower left clockwise over the top to lower right. */
+constexpr double markStart = 585.0, markEnd = 855.0;
+
+const char* const repeatIDs[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
+                                  "repeat_8th",       "repeat_16th",    "repeat_32nd",  "repeat_64th",
+                                  "repeat_128th",     "repeat_user" };
+
+vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget)
+{
+    return widget != nullptr ? dynamic_cast<vrm::UIKit::KnobSlider*> (widget->slider.get()) : nullptr;
+}
+} // namespace
+
+BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
+    : vrm::Legacy::AudioProcessorEditorWithModals (p)
+    , processor (p)
+    , valueTreeState (state)
+    , scope (p)
+    , tooltipWindow (this, 700)
+{
+    for (const auto& program : factoryPrograms())
+    {
+        if (! presetCategories.contains (program.category))
+        {
+            presetCategories.add (program.category);
+            presetNames.emplace_back();
+            presetXml.emplace_back();
+        }
+
+        const auto category = (size_t) presetCategories.indexOf (program.category);
+        presetNames[category].add (program.name);
+        presetXml[category].add (program.xml);
+    }
+
+    scale = processor.guiSize;
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    tooltipWindow.setOpaque (false);
+
+    mixAmount = makeWidget ("mix_amount", WidgetType::horizontalSlider);
+
+    if (mixAmount != nullptr && mixAmount->slider != nullptr)
+        mixAmount->slider->setLookAndFeel (&popupLeftLaF);
+
+    tripletMode = makeWidget ("triplet_mode", WidgetType::horizontalSwitch);
+    passThru = makeWidget ("pass_thru", WidgetType::horizontalSwitch);
+    preserveBuffer = makeWidget ("preserve_buffer", WidgetType::horizontalSwitch);
+
+    maxGlitchLength = makeWidget ("max_glitch_length", WidgetType::smallKnob);
+    configureKnob (maxGlitchLength, 16, 2);
+    minGlitchLength = makeWidget ("min_glitch_length", WidgetType::smallKnob);
+    configureKnob (minGlitchLength, 16, 2);
+
+    if (auto* knob = knobOf (maxGlitchLength))
+        knob->onValueChange = [this] { checkMinimumTint (true); };
+
+    if (auto* knob = knobOf (minGlitchLength))
+        knob->onValueChange = [this] { checkMinimumTint (false); };
+
+    randomChance = makeWidget ("random_chance", WidgetType::smallKnob);
+    configureKnob (randomChance, 21, 2);
+    reverseChance = makeWidget ("reverse_chance", WidgetType::smallKnob);
+    configureKnob (reverseChance, 21, 2);
+    repeatChance = makeWidget ("repeat_chance", WidgetType::smallKnob);
+    configureKnob (repeatChance, 21, 2);
+
+    forceRepeat = makeWidget ("force_repeat", WidgetType::pushButton);
+
+    for (const auto* id : repeatIDs)
+        repeatKnobs.push_back (
+            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, id, WidgetType::metalKnob));
+
+    for (auto& knob : repeatKnobs)
+    {
+        configureKnob (knob, 21, 0);
+
+        // The rotating indicator line turns black, its transparency kept.
+        if (auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (knob->slider.get()))
+            vrm::UIKit::adjustImageHSL (metal->indicatorImage, 0.0f, 0.0f, -100.0f);
+
+        if (auto* component = knob->getComponent())
+            addAndMakeVisible (component);
+    }
+
+    userLength = makeWidget ("user_length", WidgetType::bigKnob);
+    configureKnob (userLength, 21, 2);
+
+    if (auto* knob = knobOf (userLength))
+        knob->setSkewFactor (0.5, true); // fine control round the middle of the range, coarse at the ends
+
+    enableEnvelope = makeWidget ("enable_envelope", WidgetType::horizontalSwitch);
+    envelopeLength = makeWidget ("envelope_length", WidgetType::horizontalSwitch);
+
+    engageButton = std::make_unique<vrm::LeftClickOnly<EngageButton>> (processor);
+    engageButton->setTooltip ("Click to engage glitch, after one second the button will flash green indicating it is "
+                              "latched on.");
+    engageButton->startTimer (40);
+    engageAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, "engage",
+                                                                                               *engageButton);
+    addAndMakeVisible (*engageButton);
+
+    deterministic = makeWidget ("deterministic", WidgetType::horizontalSwitch);
+
+    if (deterministic != nullptr && deterministic->button != nullptr)
+        deterministic->button->onClick = [this] { updateSeedFieldEnablement(); };
+
+    const std::pair<Widget*, const char*> tooltips[] = {
+        { &tripletMode, "Trigger slices at every 1/16 or 1/8T." },
+        { &passThru, "Block or pass through the incoming audio when the glitch is not engaged." },
+        { &preserveBuffer, "Preserve: keep the existing bar buffer for glitch playback.\nRewrite: incoming audio "
+                           "rewrites the glitch playback buffer." },
+        { &forceRepeat, "Force repeat to occur according to repeat probabilities." },
+        { &enableEnvelope, "Add a volume envelope to the glitch playback to help alleviate pops and clicks." },
+        { &envelopeLength, "Choose between faster or slower attack/decay time for the glitch envelope." },
+        { &deterministic, "Reset the random number generator when starting playback." },
+    };
+
+    for (const auto& [widget, text] : tooltips)
+        if (*widget != nullptr && (*widget)->button != nullptr)
+            (*widget)->button->setTooltip (text);
+
+    updateSeedFieldEnablement();
+    addAndMakeVisible (scope);
+
+    addChildComponent (modal);
+    modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
+
+    panelImage = juce::ImageCache::getFromMemory (BinaryData::panel_png, BinaryData::panel_pngSize);
+    setSize ((int) (baseWidth * scale),
+             (int) ((processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope) * scale));
+
+    about.setText (vrm::composeAboutText ("brakkel", BRAKKEL_VERSION_STRING, processor.wrapperType));
+    modal.body.icon = juce::ImageCache::getFromMemory (BinaryData::about_png, BinaryData::about_pngSize);
+    modal.body.showIcon = true;
+
+    applyValueBubbles();
 }
 
-BrakkelEditor::~BrakkelEditor() = default;
+BrakkelEditor::~BrakkelEditor()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    for (auto* slider : slidersUsingPopupLeft())
+        slider->setLookAndFeel (nullptr);
+}
+
+BrakkelEditor::Widget BrakkelEditor::makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type)
+{
+    auto widget = std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, parameterID, type);
+
+    if (auto* component = widget->getComponent())
+        addAndMakeVisible (component);
+
+    return widget;
+}
+
+void BrakkelEditor::configureKnob (Widget& widget, int numMarks, int markStyle)
+{
+    auto* knob = knobOf (widget);
+
+    if (knob == nullptr)
+        return;
+
+    knob->markStartAngle = markStart;
+    knob->markEndAngle = markEnd;
+    knob->numMarks = numMarks;
+    knob->markStyle = markStyle;
+    knob->updateMarks();
+    knob->setLookAndFeel (&popupLeftLaF);
+}
+
+std::vector<juce::Slider*> BrakkelEditor::slidersUsingPopupLeft() const
+{
+    std::vector<juce::Slider*> sliders;
+
+    for (const auto* widget :
+         { &mixAmount, &maxGlitchLength, &minGlitchLength, &randomChance, &reverseChance, &repeatChance, &userLength })
+        if (*widget != nullptr && (*widget)->slider != nullptr)
+            sliders.push_back ((*widget)->slider.get());
+
+    for (const auto& knob : repeatKnobs)
+        if (knob != nullptr && knob->slider != nullptr)
+            sliders.push_back (knob->slider.get());
+
+    return sliders;
+}
+
+void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
+{
+    auto* minimum = knobOf (minGlitchLength);
+    auto* maximum = knobOf (maxGlitchLength);
+
+    if (minimum == nullptr || maximum == nullptr)
+        return;
+
+    // The minimum knob's lit marks turn 30 degrees of hue away while it asks for more than the maximum
+    // allows (the maximum then wins), and back when it no longer does.
+    auto recoloured = false;
+
+    if (minimum->getValue() > maximum->getValue())
+    {
+        if (! minKnobOverMax)
+        {
+            minKnobOverMax = true;
+            minKnobWithinMax = false;
+            vrm::UIKit::adjustImageHSL (minimum->markOnImage, -30.0f, 100.0f, 0.0f);
+            recoloured = true;
+        }
+    }
+    else if (! minKnobWithinMax)
+    {
+        minKnobWithinMax = true;
+        minKnobOverMax = false;
+        vrm::UIKit::adjustImageHSL (minimum->markOnImage, 30.0f, 100.0f, 0.0f);
+        recoloured = true;
+    }
+
+    if (changedByMaximum && recoloured)
+        minimum->repaint();
+}
+
+void BrakkelEditor::updateSeedFieldEnablement()
+{
+    // The seed field arrives with the options and seed controls; it is enabled exactly while the
+    // generator is reseeded at every start.
+}
+
+void BrakkelEditor::applyValueBubbles()
+{
+    constexpr int hoverTimeoutMs = 2000;
+
+    for (auto* slider : slidersUsingPopupLeft())
+        slider->setPopupDisplayEnabled (true, true, this, hoverTimeoutMs);
+}
+
+void BrakkelEditor::setScale (float newScale)
+{
+    scale = newScale;
+    processor.guiSize = newScale;
+
+    setSize ((int) (baseWidth * scale),
+             (int) ((processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope) * scale));
+    applyValueBubbles();
+    resized();
+}
+
+void BrakkelEditor::toggleWaveform()
+{
+    const auto shown = ! processor.showWaveform.load();
+    processor.showWaveform.exchange (shown);
+
+    setSize ((int) (baseWidth * scale), (int) ((shown ? baseHeightWithScope : baseHeightWithoutScope) * scale));
+    scope.setVisible (shown);
+    resized();
+}
 
 void BrakkelEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    // A thin white separator between the panel picture and the scope: 10 pixels, not scaled.
+    const auto height = getHeight();
+    const auto bottom = juce::jmin (height, (int) (148 * scale));
+    const auto rest = height - bottom;
+    const auto strip = juce::jmin (rest, 10);
+    g.setColour (juce::Colours::white);
+    g.fillRect (0, rest - strip, getWidth(), strip);
+
+    // The picture is 1200 × 368: the source rectangle is clipped to it, so it is drawn at the top with
+    // the same scale as the whole 1200 × 519 panel.
+    g.drawImage (panelImage, 0, 0, (int) (baseWidth * scale), (int) (baseHeightWithScope * scale), 0, 0, baseWidth,
+                 baseHeightWithScope);
 }
 
 void BrakkelEditor::resized()
 {
-    controls.setBounds (getLocalBounds());
+    const auto s = scale;
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    const auto centre = [s] (juce::Component* c, float cx, float cy, float w, float h)
+    {
+        if (c != nullptr)
+            c->setBounds ((int) (cx * s) - (int) (w * s) / 2, (int) (cy * s) - (int) (h * s) / 2, (int) (w * s),
+                          (int) (h * s));
+    };
+
+    const auto box = [s] (juce::Component* c, float x, float y, float w, float h)
+    {
+        if (c != nullptr)
+            c->setBounds ((int) (x * s), (int) (y * s), (int) (w * s), (int) (h * s));
+    };
+
+    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+
+    modal.setBounds (0, 0, width, height);
+    centre (engageButton.get(), 139, 175, 260, 260);
+    centre (of (tripletMode), 137, 334, 48, 28);
+    centre (of (passThru), 137, 60, 48, 28);
+    centre (of (preserveBuffer), 360, 60, 48, 28);
+    centre (of (minGlitchLength), 273, 259, 105, 105);
+    centre (of (maxGlitchLength), 398, 259, 105, 105);
+    centre (of (repeatChance), 524, 259, 105, 105);
+    centre (of (randomChance), 327, 128, 105, 105);
+    centre (of (reverseChance), 471, 128, 105, 105);
+    centre (of (forceRepeat), 1121, 178, 69, 69);
+    centre (of (userLength), 620, 140, 100, 100);
+    box (of (mixAmount), 682, 123, 327, 40);
+    centre (of (enableEnvelope), 624, 346, 32, 20);
+    centre (of (envelopeLength), 790, 346, 32, 20);
+    centre (of (deterministic), 955, 346, 32, 20);
+
+    // The repeat knobs stand 55.5 units apart, added up in single precision.
+    auto x = 622.0f;
+
+    for (const auto& knob : repeatKnobs)
+    {
+        if (auto* component = of (knob))
+        {
+            const auto size = (int) (69 * s);
+            component->setBounds ((int) (s * x) - size / 2, (int) (258 * s) - size / 2, size, size);
+        }
+
+        x += 55.5f;
+    }
+
+    if (processor.showWaveform)
+    {
+        const auto h = juce::jmin (height, (int) (150 * s));
+        scope.setBounds (0, height - h, width, h);
+    }
 }

@@ -1,11 +1,25 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/EngageButton.h"
+#include "editor/Scope.h"
+#include "vrm/LeftClickOnly.h"
+#include "vrm/legacy/AudioProcessorEditorWithModals.h"
+#include "vrm/uikit/ParameterWidget.h"
+#include "vrm/uikit/VRMLaF.h"
 
 class BrakkelAudioProcessor;
 
-/** The plug-in window. */
-class BrakkelEditor final : public juce::AudioProcessorEditor
+/** The look and feel of the editor's knobs and fader: their value bubbles always open to the left. */
+class PopupLeftLaF final : public vrm::VRMLaF
+{
+public:
+    int getSliderPopupPlacement (juce::Slider&) override { return juce::BubbleComponent::left; }
+};
+
+/** The plug-in window: every control on the front-plate picture, attached to its parameter, the scope
+    along the bottom, all scaled by one factor (0.5, 0.666 or 1). Geometry is written in units of a
+    1200 × 519 panel. */
+class BrakkelEditor final : public vrm::Legacy::AudioProcessorEditorWithModals
 {
 public:
     BrakkelEditor (BrakkelAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
@@ -14,9 +28,45 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-private:
+    /** Resizes the window and everything in it; the processor keeps the scale with the session. */
+    void setScale (float newScale);
+
+    /** "Show waveform": shows or hides the scope strip and resizes the window to match. */
+    void toggleWaveform();
+
+    /** The window's height in panel units with and without the scope strip. */
+    static constexpr int baseWidth = 1200, baseHeightWithScope = 519, baseHeightWithoutScope = 369;
+
     BrakkelAudioProcessor& processor;
-    juce::GenericAudioProcessorEditor controls;
+    juce::AudioProcessorValueTreeState& valueTreeState;
+
+    std::unique_ptr<vrm::LeftClickOnly<EngageButton>> engageButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> engageAttachment;
+
+    using Widget = std::unique_ptr<vrm::UIKit::ParameterWidget>;
+    Widget mixAmount, tripletMode, passThru, preserveBuffer, maxGlitchLength, minGlitchLength, randomChance,
+        reverseChance, repeatChance, forceRepeat;
+    std::vector<Widget> repeatKnobs;
+    Widget userLength, enableEnvelope, envelopeLength, deterministic;
+
+    Scope scope;
+    juce::TooltipWindow tooltipWindow;
+    PopupLeftLaF popupLeftLaF;
+    juce::Image panelImage;
+    bool minKnobOverMax = false, minKnobWithinMax = true;
+    float scale = 0.666f;
+
+    // The factory programs, as the options menu lists them: one list of names and documents per category.
+    juce::StringArray presetCategories;
+    std::vector<juce::StringArray> presetNames, presetXml;
+
+private:
+    Widget makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type);
+    void configureKnob (Widget& widget, int numMarks, int markStyle);
+    void checkMinimumTint (bool changedByMaximum);
+    void applyValueBubbles();
+    void updateSeedFieldEnablement();
+    std::vector<juce::Slider*> slidersUsingPopupLeft() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrakkelEditor)
 };

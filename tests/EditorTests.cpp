@@ -1,0 +1,206 @@
+#include "editor/BrakkelEditor.h"
+#include "engine/BrakkelAudioProcessor.h"
+#include "vrm/uikit/Knobs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct EditorFixture : ::testing::Test
+{
+    std::unique_ptr<BrakkelEditor> open()
+    {
+        return std::unique_ptr<BrakkelEditor> (dynamic_cast<BrakkelEditor*> (processor.createEditor()));
+    }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    static juce::Image snapshot (juce::Component& c)
+    {
+        return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    }
+
+    BrakkelAudioProcessor processor;
+};
+} // namespace
+
+TEST_F (EditorFixture, WindowSizeAtEveryScaleWithAndWithoutTheScope)
+{
+    const std::tuple<float, bool, int, int> cases[] = {
+        { 0.666f, true, 799, 345 }, { 0.666f, false, 799, 245 }, { 0.5f, true, 600, 259 },
+        { 0.5f, false, 600, 184 },  { 1.0f, true, 1200, 519 },   { 1.0f, false, 1200, 369 },
+    };
+
+    for (const auto& [scale, shown, width, height] : cases)
+    {
+        processor.guiSize = scale;
+        processor.showWaveform = shown;
+        const auto editor = open();
+        EXPECT_EQ (editor->getWidth(), width) << scale << (shown ? " shown" : " hidden");
+        EXPECT_EQ (editor->getHeight(), height) << scale << (shown ? " shown" : " hidden");
+
+        editor->setScale (1.0f);
+        EXPECT_EQ (editor->getWidth(), 1200);
+        EXPECT_EQ (editor->getHeight(), shown ? 519 : 369);
+        EXPECT_EQ (processor.guiSize, 1.0f) << "the session keeps the new scale";
+    }
+}
+
+TEST_F (EditorFixture, ControlsSitAtTheirPanelPlaces)
+{
+    processor.guiSize = 1.0f;
+    const auto editor = open();
+    EXPECT_EQ (editor->engageButton->getBounds(), juce::Rectangle<int> (9, 45, 260, 260));
+    EXPECT_EQ (editor->mixAmount->getComponent()->getBounds(), juce::Rectangle<int> (682, 123, 327, 40));
+    EXPECT_EQ (editor->passThru->getComponent()->getBounds(), juce::Rectangle<int> (113, 46, 48, 28));
+    EXPECT_EQ (editor->maxGlitchLength->getComponent()->getBounds(), juce::Rectangle<int> (346, 207, 105, 105));
+    EXPECT_EQ (editor->repeatKnobs[0]->getComponent()->getBounds(), juce::Rectangle<int> (588, 224, 69, 69));
+    EXPECT_EQ (editor->repeatKnobs[9]->getComponent()->getBounds(), juce::Rectangle<int> (1087, 224, 69, 69));
+    EXPECT_EQ (editor->scope.getBounds(), juce::Rectangle<int> (0, 369, 1200, 150));
+    EXPECT_EQ (editor->modal.getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->modal), editor->getNumChildComponents() - 1)
+        << "the modal is the topmost child";
+
+    editor->setScale (0.666f);
+    // int (139 * 0.666) - int (260 * 0.666) / 2 = 92 - 86
+    EXPECT_EQ (editor->engageButton->getBounds(), juce::Rectangle<int> (6, 30, 173, 173));
+    EXPECT_EQ (editor->scope.getBounds(), juce::Rectangle<int> (0, 345 - 99, 799, 99));
+}
+
+TEST_F (EditorFixture, KnobsAndSwitchesAreConfigured)
+{
+    const auto editor = open();
+    auto* user = dynamic_cast<vrm::UIKit::KnobSlider*> (editor->userLength->slider.get());
+    ASSERT_NE (user, nullptr);
+    EXPECT_EQ (user->markStartAngle, 585.0);
+    EXPECT_EQ (user->markEndAngle, 855.0);
+    EXPECT_EQ (user->numMarks, 21);
+    EXPECT_EQ (user->markStyle, 2);
+    EXPECT_EQ (&user->getLookAndFeel(), &editor->popupLeftLaF);
+    EXPECT_EQ (editor->popupLeftLaF.getSliderPopupPlacement (*user), juce::BubbleComponent::left);
+
+    auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (editor->repeatKnobs[3]->slider.get());
+    ASSERT_NE (metal, nullptr);
+    EXPECT_EQ (metal->markStyle, 0);
+
+    for (int y = 0; y < metal->indicatorImage.getHeight(); y += 7)
+        for (int x = 0; x < metal->indicatorImage.getWidth(); x += 7)
+        {
+            const auto c = metal->indicatorImage.getPixelAt (x, y);
+            ASSERT_LE (juce::jmax (c.getRed(), c.getGreen(), c.getBlue()), 1) << "the indicator line is black";
+        }
+
+    EXPECT_EQ (editor->tripletMode->button->getTooltip(), "Trigger slices at every 1/16 or 1/8T.");
+    EXPECT_EQ (editor->preserveBuffer->button->getTooltip(),
+               "Preserve: keep the existing bar buffer for glitch playback.\nRewrite: incoming audio rewrites the "
+               "glitch playback buffer.");
+    EXPECT_EQ (editor->deterministic->button->getTooltip(),
+               "Reset the random number generator when starting playback.");
+}
+
+TEST_F (EditorFixture, ShowWaveformTogglesTheScopeAndReturnsToTheSameSize)
+{
+    processor.guiSize = 0.666f;
+    const auto editor = open();
+    const auto before = editor->getBounds();
+    const auto scopeBefore = editor->scope.getBounds();
+
+    editor->toggleWaveform();
+    EXPECT_FALSE (processor.showWaveform);
+    EXPECT_EQ (editor->getHeight(), 245);
+    EXPECT_FALSE (editor->scope.isVisible());
+
+    editor->toggleWaveform();
+    EXPECT_TRUE (processor.showWaveform);
+    EXPECT_EQ (editor->getBounds(), before);
+    EXPECT_TRUE (editor->scope.isVisible());
+    EXPECT_EQ (editor->scope.getBounds(), scopeBefore);
+}
+
+TEST_F (EditorFixture, TheMinimumKnobIsTintedOnceWhileAboveTheMaximum)
+{
+    setPlain ("min_glitch_length", 1.0f);
+    setPlain ("max_glitch_length", 3.0f);
+    const auto editor = open();
+    auto* minimum = dynamic_cast<vrm::UIKit::KnobSlider*> (editor->minGlitchLength->slider.get());
+    ASSERT_NE (minimum, nullptr);
+    const auto untinted = minimum->markOnImage.createCopy();
+
+    const auto sameAs = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); y += 3)
+            for (int x = 0; x < a.getWidth(); x += 3)
+                if (std::abs (a.getPixelAt (x, y).getHue() - b.getPixelAt (x, y).getHue()) > 0.02f &&
+                    a.getPixelAt (x, y).getAlpha() > 40)
+                    return false;
+
+        return true;
+    };
+
+    editor->minGlitchLength->slider->setValue (5.0, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->minKnobOverMax);
+    const auto tinted = minimum->markOnImage.createCopy();
+    EXPECT_FALSE (sameAs (tinted, untinted));
+
+    editor->minGlitchLength->slider->setValue (6.0, juce::sendNotificationSync);
+    editor->maxGlitchLength->slider->setValue (4.0, juce::sendNotificationSync);
+    EXPECT_TRUE (sameAs (minimum->markOnImage, tinted)) << "tinted once, however often the knobs move";
+
+    editor->maxGlitchLength->slider->setValue (8.0, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->minKnobWithinMax);
+    EXPECT_TRUE (sameAs (minimum->markOnImage, untinted));
+}
+
+TEST_F (EditorFixture, OpeningWithTheMinimumAboveTheMaximumShowsNoTintYet)
+{
+    setPlain ("min_glitch_length", 9.0f);
+    setPlain ("max_glitch_length", 3.0f);
+    const auto editor = open();
+    EXPECT_FALSE (editor->minKnobOverMax);
+    EXPECT_TRUE (editor->minKnobWithinMax);
+}
+
+TEST_F (EditorFixture, TheFactoryProgramsAreListedForTheOptionsMenu)
+{
+    const auto editor = open();
+    EXPECT_EQ (editor->presetCategories.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
+    ASSERT_EQ (editor->presetNames.size(), 4u);
+    EXPECT_EQ (editor->presetNames[1].joinIntoString ("|"),
+               "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
+    EXPECT_EQ (editor->presetXml[3].size(), 3);
+}
+
+TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
+{
+    const auto artefacts = juce::File::getCurrentWorkingDirectory();
+
+    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    {
+        processor.guiSize = scale;
+        const auto editor = open();
+        const auto image = snapshot (*editor);
+        EXPECT_EQ (image.getWidth(), editor->getWidth());
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (artefacts.getChildFile ("editor-" + juce::String (scale) + ".png"));
+
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            png.writeImageToStream (image, out);
+        }
+    }
+
+    // Two windows of two instances: closing the first leaves the second drawing in the same style.
+    BrakkelAudioProcessor other;
+    auto first = open();
+    auto second = std::unique_ptr<BrakkelEditor> (dynamic_cast<BrakkelEditor*> (other.createEditor()));
+    first.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &second->lookAndFeel);
+    snapshot (*second);
+    second.reset();
+}
