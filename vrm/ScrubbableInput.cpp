@@ -1,0 +1,339 @@
+#include "vrm/ScrubbableInput.h"
+
+#include <cmath>
+
+namespace vrm
+{
+ScrubbableInput::ScrubbableInput (bool fixedWidthToUse, int widthToUse, bool centredText)
+    : fixedWidth (fixedWidthToUse)
+    , width (widthToUse)
+    , centred (centredText)
+{
+    textEditor.setName ({});
+    textEditor.setJustification (centred ? juce::Justification::centred : juce::Justification::centredLeft);
+    textEditor.setFont (font);
+    textEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    textEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    textEditor.onReturnKey = [this] { acceptTypedText(); };
+    textEditor.onFocusLost = [this] { acceptTypedText(); };
+    textEditor.onEscapeKey = [this] { cancelTypedText(); };
+    addChildComponent (textEditor);
+
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+
+    if (fixedWidth)
+        setSize (width, fieldHeight);
+
+    resized();
+}
+
+ScrubbableInput::~ScrubbableInput()
+{
+    stopTimer();
+}
+
+int ScrubbableInput::measureText (const juce::String& text) const
+{
+    return (int) std::ceil (juce::GlyphArrangement::getStringWidth (font, text));
+}
+
+void ScrubbableInput::fitWidthToText (int textWidth)
+{
+    if (! fixedWidth && getWidth() != textWidth + widthPadding)
+        setSize (textWidth + widthPadding, fieldHeight);
+}
+
+void ScrubbableInput::refreshDisplay()
+{
+    // While a drag is in progress the drag's own value stands: the host may round what it receives
+    // (whole-number parameters do), and re-reading it would swallow every movement smaller than one
+    // step between two commits.
+    if (! isTimerRunning())
+        value = getValue();
+
+    fitWidthToText (measureText (valueToText (value)));
+    repaint();
+}
+
+void ScrubbableInput::setFont (const juce::Font& newFont)
+{
+    font = newFont;
+    textEditor.applyFontToAllText (font);
+
+    if (getValue && valueToText)
+        refreshDisplay();
+}
+
+//==============================================================================
+void ScrubbableInput::showTextEditor()
+{
+    editing = true;
+    textEditor.setVisible (true);
+
+    const auto current = getValue();
+    textEditor.setText (valueToText ? valueToText (current) : juce::String (current, 2), true);
+    textEditor.grabKeyboardFocus();
+    textEditor.selectAll();
+
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void ScrubbableInput::acceptTypedText()
+{
+    if (editing)
+    {
+        const auto text = textEditor.getText();
+        const auto typed = textToValue ? textToValue (text) : (float) text.getDoubleValue();
+        setValue (clamp (typed));
+        closeTextEditor();
+
+        if (onEditEnd)
+            onEditEnd();
+    }
+
+    value = getValue();
+}
+
+void ScrubbableInput::cancelTypedText()
+{
+    closeTextEditor();
+}
+
+void ScrubbableInput::closeTextEditor()
+{
+    editing = false;
+    textEditor.setVisible (false);
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    repaint();
+}
+
+//==============================================================================
+void ScrubbableInput::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void ScrubbableInput::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void ScrubbableInput::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isEnabled() || ! e.mods.isLeftButtonDown())
+        return;
+
+    if (e.mods.isAltDown() && altClickResets)
+    {
+        value = defaultValue;
+        setValue (value);
+        repaint();
+    }
+    else
+    {
+        lastDragY = e.position.y;
+        value = getValue();
+        startTimer (dragMarkerIntervalMs);
+    }
+
+    dragging = true;
+
+    if (onEditStart)
+        onEditStart();
+}
+
+void ScrubbableInput::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isEnabled() || ! isTimerRunning() || ! e.mods.isLeftButtonDown())
+        return;
+
+    value = clamp ((lastDragY - e.position.y) / dragPixelsPerUnit + value);
+
+    if (e.mods.isShiftDown())
+        value = std::round (value);
+
+    setValue (value);
+    lastDragY = e.position.y;
+}
+
+void ScrubbableInput::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    if (e.mods.isLeftButtonDown() && e.getNumberOfClicks() == 2)
+        showTextEditor();
+
+    if (isTimerRunning())
+    {
+        stopTimer();
+
+        if (onEditEnd)
+            onEditEnd();
+    }
+
+    dragging = false;
+
+    if (onMouseUp)
+        onMouseUp();
+}
+
+void ScrubbableInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! isEnabled())
+        return;
+
+    if (e.mods.isShiftDown())
+        value += wheel.deltaX;
+    else if (wheel.deltaY > 0.0f)
+        value += wheelStep;
+    else if (wheel.deltaY < 0.0f)
+        value -= wheelStep;
+
+    value = clamp (value);
+    setValue (value);
+    repaint();
+}
+
+void ScrubbableInput::enablementChanged()
+{
+    setMouseCursor (isEnabled() ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void ScrubbableInput::timerCallback()
+{
+    repaint();
+}
+
+//==============================================================================
+void ScrubbableInput::paint (juce::Graphics& g)
+{
+    if (editing)
+        return;
+
+    if (! isEnabled())
+        g.setColour (disabledColour);
+    else if (isMouseOver() || dragging)
+        g.setColour (activeColour);
+    else
+        g.setColour (textColour);
+
+    const auto text = valueToText (getValue());
+    const auto textWidth = measureText (text);
+    fitWidthToText (textWidth);
+
+    g.setFont (font);
+    g.drawText (text, 0, 0, getWidth(), textHeight,
+                centred ? juce::Justification::centred : juce::Justification::centredLeft, false);
+
+    if (underlined)
+        g.drawLine (0.0f, (float) textHeight, (float) textWidth, (float) textHeight, 1.5f);
+}
+
+void ScrubbableInput::resized()
+{
+    // The inline editor's own margins are offset so typed text lands where the shown text was.
+    const auto editorWidth = fixedWidth ? width : 60;
+    constexpr int editorHeight = 13;
+
+    if (centred)
+        textEditor.setBounds (-2, -1, editorWidth, editorHeight);
+    else
+        textEditor.setBounds (-4, 0, editorWidth, editorHeight);
+}
+
+//==============================================================================
+AttachedScrubbable::AttachedScrubbable (const juce::String& parameterID, juce::AudioProcessorValueTreeState& state,
+                                        std::function<juce::String (float)> text, bool fixedWidth, int width,
+                                        bool centred)
+    : input (fixedWidth, width, centred)
+    , parameter (state.getParameter (parameterID))
+{
+    jassert (parameter != nullptr);
+
+    input.getValue = [this] { return parameter->convertFrom0to1 (parameter->getValue()); };
+
+    input.setValue = [this] (float v)
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            pendingValue = v;
+        }
+        pendingChange = true;
+    };
+
+    input.onEditEnd = [this] { commit(); };
+    input.valueToText = std::move (text);
+
+    const auto& range = parameter->getNormalisableRange();
+    input.maximum = range.end;
+    input.minimum = range.start;
+
+    input.refreshDisplay();
+    parameter->addListener (this);
+    addAndMakeVisible (input);
+    startTimer (commitIntervalMs);
+}
+
+AttachedScrubbable::~AttachedScrubbable()
+{
+    parameter->removeListener (this);
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+void AttachedScrubbable::commit()
+{
+    // Only a value the field has set and not yet sent goes to the host: a click without a drag sends
+    // nothing, and a drag's last value is not sent twice (at release and again at the next tick).
+    if (! pendingChange.exchange (false))
+        return;
+
+    const juce::ScopedLock sl (lock);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (pendingValue));
+    parameter->endChangeGesture();
+}
+
+void AttachedScrubbable::timerCallback()
+{
+    commit();
+}
+
+void AttachedScrubbable::resized()
+{
+    input.setBounds (getLocalBounds());
+}
+
+void AttachedScrubbable::parameterValueChanged (int, float)
+{
+    refreshFromParameter();
+}
+
+void AttachedScrubbable::parameterGestureChanged (int, bool)
+{
+    refreshFromParameter();
+}
+
+void AttachedScrubbable::refreshFromParameter()
+{
+    // Hosts and the audio thread may tell us from anywhere; the field is only touched on the message
+    // thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        input.refreshDisplay();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
+void AttachedScrubbable::handleAsyncUpdate()
+{
+    input.refreshDisplay();
+}
+} // namespace vrm
