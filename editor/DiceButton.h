@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The dice beside the seed field: a left click draws a new random seed and hands it to the host as one
+    gesture. It works whether or not the seed is in use. */
+class DiceButton final : public juce::Component
+{
+public:
+    explicit DiceButton (juce::AudioProcessorValueTreeState& state);
+
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::RangedAudioParameter* parameter = nullptr;
+    std::unique_ptr<juce::Drawable> icon;
+
+    /** The icon's opacity at rest and while the mouse is over it. */
+    static constexpr float restingOpacity = 0.7f;
+    static constexpr float hoverOpacity = 0.85f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiceButton)
+};
