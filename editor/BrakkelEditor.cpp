@@ -10,6 +10,9 @@ namespace
 {
 using vrm::UIKit::WidgetType;
 
+/** The seed field's text is 12 units high. */
+constexpr float seedFontHeight = 12.0f;
+
 /** The knobs' ring and pointer sweep: from lower left clockwise over the top to lower right. */
 constexpr double markStart = 585.0, markEnd = 855.0;
 
@@ -27,8 +30,12 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     : vrm::Legacy::AudioProcessorEditorWithModals (p)
     , processor (p)
     , valueTreeState (state)
+    , randomSeedField ("random_seed", state, randomSeed, true, 100, true)
+    , diceButton (state)
+    , optionsMenu (p, *this)
     , scope (p)
     , tooltipWindow (this, 700)
+    , delayCompensation (state)
 {
     for (const auto& program : factoryPrograms())
     {
@@ -132,8 +139,15 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
             (*widget)->button->setTooltip (text);
 
     updateSeedFieldEnablement();
+    randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
+    addAndMakeVisible (randomSeedField);
+    addAndMakeVisible (diceButton);
     addAndMakeVisible (scope);
+    optionsMenu.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (optionsMenu);
 
+    installOptionsMenuHooks();
+    addChildComponent (delayCompensation);
     addChildComponent (modal);
     modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
 
@@ -154,6 +168,8 @@ BrakkelEditor::~BrakkelEditor()
 
     for (auto* slider : slidersUsingPopupLeft())
         slider->setLookAndFeel (nullptr);
+
+    delayCompensation.slider->setLookAndFeel (nullptr);
 }
 
 BrakkelEditor::Widget BrakkelEditor::makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type)
@@ -233,8 +249,35 @@ void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
 
 void BrakkelEditor::updateSeedFieldEnablement()
 {
-    // The seed field arrives with the options and seed controls; it is enabled exactly while the
-    // generator is reseeded at every start.
+    // The seed only matters while the generator is reseeded at every start.
+    randomSeedField.setEnabled (valueTreeState.getRawParameterValue ("deterministic")->load() >= 0.5f);
+}
+
+void BrakkelEditor::installOptionsMenuHooks()
+{
+    optionsMenu.addExtraItems = [this] (juce::PopupMenu& menu)
+    {
+        menu.addItem ("Show waveform", true, processor.showWaveform.load(), [this] { toggleWaveform(); });
+        menu.addItem ("Scope PDC...", [this] { delayCompensation.setVisible (true); });
+        menu.addItem ("Reverse guard", true, processor.reverseGuard.load(),
+                      [this] { processor.reverseGuard.store (! processor.reverseGuard.load()); });
+        vrm::Legacy::addMidiMenu (menu, processor.useMidi);
+    };
+
+    // "Save preset..." proposes the name of the preset chosen last.
+    optionsMenu.onPresetChosen = [this] (int category, int index)
+    {
+        if (category == -1)
+        {
+            if (juce::isPositiveAndBelow (index, processor.userPresetNames.size()))
+                optionsMenu.lastPresetName = processor.userPresetNames[index];
+        }
+        else if (juce::isPositiveAndBelow (category, (int) presetNames.size()) &&
+                 juce::isPositiveAndBelow (index, presetNames[(size_t) category].size()))
+        {
+            optionsMenu.lastPresetName = presetNames[(size_t) category][index];
+        }
+    };
 }
 
 void BrakkelEditor::applyValueBubbles()
@@ -249,6 +292,7 @@ void BrakkelEditor::setScale (float newScale)
 {
     scale = newScale;
     processor.guiSize = newScale;
+    randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
     setSize ((int) (baseWidth * scale),
              (int) ((processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope) * scale));
@@ -319,6 +363,8 @@ void BrakkelEditor::resized()
     centre (of (enableEnvelope), 624, 346, 32, 20);
     centre (of (envelopeLength), 790, 346, 32, 20);
     centre (of (deterministic), 955, 346, 32, 20);
+    box (&randomSeedField, 1060, 337, 100, 25);
+    box (&diceButton, 1165, 339, 15, 15);
 
     // The repeat knobs stand 55.5 units apart, added up in single precision.
     auto x = 622.0f;
@@ -339,4 +385,9 @@ void BrakkelEditor::resized()
         const auto h = juce::jmin (height, (int) (150 * s));
         scope.setBounds (0, height - h, width, h);
     }
+
+    box (&optionsMenu, 1093, 94, 61, 22);
+
+    // The delay panel keeps its height whatever the scale.
+    delayCompensation.setBounds (0, 0, width, juce::jmin (height, DelayCompensation::panelHeight));
 }

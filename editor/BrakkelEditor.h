@@ -1,9 +1,13 @@
 #pragma once
 
+#include "editor/DelayCompensation.h"
+#include "editor/DiceButton.h"
 #include "editor/EngageButton.h"
 #include "editor/Scope.h"
 #include "vrm/LeftClickOnly.h"
+#include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
+#include "vrm/legacy/OptionsMenu.h"
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
 
@@ -49,11 +53,18 @@ public:
     std::vector<Widget> repeatKnobs;
     Widget userLength, enableEnvelope, envelopeLength, deterministic;
 
+    /** The seed field's text: the seed as a whole number, truncated, without digit grouping. */
+    std::function<juce::String (float)> randomSeed = [] (float value) { return juce::String ((int) value); };
+
+    vrm::AttachedScrubbable randomSeedField;
+    DiceButton diceButton;
+    vrm::Legacy::OptionsMenu<BrakkelAudioProcessor, BrakkelEditor> optionsMenu;
     Scope scope;
     juce::TooltipWindow tooltipWindow;
     PopupLeftLaF popupLeftLaF;
     juce::Image panelImage;
     bool minKnobOverMax = false, minKnobWithinMax = true;
+    DelayCompensation delayCompensation;
     float scale = 0.666f;
 
     // The factory programs, as the options menu lists them: one list of names and documents per category.
@@ -65,6 +76,7 @@ private:
     void configureKnob (Widget& widget, int numMarks, int markStyle);
     void checkMinimumTint (bool changedByMaximum);
     void applyValueBubbles();
+    void installOptionsMenuHooks();
     void updateSeedFieldEnablement();
     std::vector<juce::Slider*> slidersUsingPopupLeft() const;
 

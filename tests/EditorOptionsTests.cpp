@@ -1,0 +1,146 @@
+#include "editor/BrakkelEditor.h"
+#include "engine/BrakkelAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The editor's seed group, options menu and delay panel on a real processor. */
+struct EditorOptions : ::testing::Test
+{
+    std::unique_ptr<BrakkelEditor> open (float scale)
+    {
+        processor.guiSize = scale;
+        return std::unique_ptr<BrakkelEditor> (dynamic_cast<BrakkelEditor*> (processor.createEditor()));
+    }
+
+    /** The top-level items of the options menu with their actions, by name. */
+    static std::map<juce::String, juce::PopupMenu::Item> topItems (BrakkelEditor& editor, juce::StringArray& order)
+    {
+        std::map<juce::String, juce::PopupMenu::Item> items;
+        const auto menu = editor.optionsMenu.buildMenu();
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            order.add (it.getItem().text);
+            items[it.getItem().text] = it.getItem();
+        }
+
+        return items;
+    }
+
+    void tearDown() { vrm::Legacy::AudioProcessorBase::getSettingsFolder().deleteRecursively(); }
+    ~EditorOptions() override { tearDown(); }
+
+    BrakkelAudioProcessor processor;
+};
+} // namespace
+
+TEST_F (EditorOptions, SeedGroupOptionsAndDelayPanelSitInTheirPlaces)
+{
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<int> seed, dice, options;
+    };
+
+    const Case cases[] = {
+        { 1.0f, { 1060, 337, 100, 25 }, { 1165, 339, 15, 15 }, { 1093, 94, 61, 22 } },
+        { 0.5f, { 530, 168, 50, 12 }, { 582, 169, 7, 7 }, { 546, 47, 30, 11 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto editor = open (c.scale);
+        EXPECT_EQ (editor->randomSeedField.getBounds(), c.seed) << c.scale;
+        EXPECT_EQ (editor->diceButton.getBounds(), c.dice) << c.scale;
+        EXPECT_EQ (editor->optionsMenu.getBounds(), c.options) << c.scale;
+        EXPECT_EQ (editor->delayCompensation.getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), 55))
+            << c.scale;
+        EXPECT_FALSE (editor->delayCompensation.isVisible());
+        EXPECT_EQ (editor->getIndexOfChildComponent (&editor->modal), editor->getNumChildComponents() - 1)
+            << "the modal stays on top";
+    }
+}
+
+TEST_F (EditorOptions, TheSeedFieldShowsWholeNumbersAndScalesItsFont)
+{
+    const auto editor = open (0.666f);
+    const std::pair<float, const char*> texts[] = {
+        { 23.0f, "23" }, { 1234567.9f, "1234567" }, { 2000000000.0f, "2000000000" }, { -5.7f, "-5" }
+    };
+
+    for (const auto& [value, text] : texts)
+        EXPECT_EQ (editor->randomSeed (value), text);
+
+    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 12.0f * 0.666f);
+    editor->setScale (1.0f);
+    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 12.0f);
+}
+
+TEST_F (EditorOptions, TheSeedFieldIsEnabledExactlyWhileDeterministicIsOn)
+{
+    const auto editor = open (0.666f);
+    EXPECT_FALSE (editor->randomSeedField.isEnabled());
+
+    auto* param = processor.parameters.getParameter ("deterministic");
+    auto& button = *editor->deterministic->button;
+
+    for (const auto on : { true, false, true })
+    {
+        param->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        button.onClick();
+        EXPECT_EQ (editor->randomSeedField.isEnabled(), on);
+    }
+
+    processor.guiSize = 0.666f;
+    const auto reopened = open (0.666f);
+    EXPECT_TRUE (reopened->randomSeedField.isEnabled()) << "a new window starts from the parameter";
+}
+
+TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
+{
+    const auto editor = open (0.666f);
+    juce::StringArray order;
+    auto items = topItems (*editor, order);
+
+    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Scope PDC...", "Reverse guard", "MIDI", "UI Size",
+                                           "Presets", "About..." }));
+    EXPECT_TRUE (items.at ("Show waveform").isTicked);
+    EXPECT_FALSE (items.at ("Reverse guard").isTicked);
+
+    items.at ("Show waveform").action();
+    EXPECT_FALSE (processor.showWaveform);
+    EXPECT_EQ (editor->getHeight(), 245);
+    EXPECT_FALSE (editor->scope.isVisible());
+
+    items.at ("Scope PDC...").action();
+    EXPECT_TRUE (editor->delayCompensation.isVisible());
+    EXPECT_EQ (editor->delayCompensation.getHeight(), 55);
+
+    items.at ("Reverse guard").action();
+    EXPECT_TRUE (processor.reverseGuard);
+
+    order.clear();
+    items = topItems (*editor, order);
+    EXPECT_FALSE (items.at ("Show waveform").isTicked);
+    EXPECT_TRUE (items.at ("Reverse guard").isTicked);
+}
+
+TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
+{
+    const auto editor = open (0.666f);
+    auto& menu = editor->optionsMenu;
+
+    menu.handleResult (2002);
+    EXPECT_EQ (menu.lastPresetName, "Beat the Repeats");
+
+    menu.saveChosenPreset (vrm::Legacy::AudioProcessorBase::getUserPresetsFolder().getChildFile ("Mine.xml"));
+    menu.handleResult (1000000);
+    EXPECT_EQ (menu.lastPresetName, "Mine");
+
+    menu.onPresetChosen (-1, 5);
+    menu.onPresetChosen (7, 0);
+    menu.onPresetChosen (1, 99);
+    EXPECT_EQ (menu.lastPresetName, "Mine") << "an index outside its list leaves the name";
+}
