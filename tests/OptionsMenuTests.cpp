@@ -427,6 +427,16 @@ TEST_F (OptionsMenuTest, TheMidiMenuFlipsMidiAndItsDefault)
     EXPECT_EQ (midiEntries().second[2], "MIDI > Disable MIDI by default");
 }
 
+TEST_F (OptionsMenuTest, OnlyALeftClickOpensTheMenu)
+{
+    menu.setSize (61, 22);
+
+    for (const auto button : { MouseButton::right, MouseButton::middle })
+        menu.mouseUp (mouseEvent (menu, { 10, 10 }, button));
+
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu was open";
+}
+
 TEST_F (OptionsMenuTest, TheButtonIsADarkBoxWithAnOutline)
 {
     menu.setSize (40, 15);
