@@ -662,41 +662,291 @@ void about (const juce::File& file)
     save (img, file, { false, true });
 }
 
+//==============================================================================
+// The front plate
+
+/** Printed text on the plate. JUCE lays the glyphs out at the raster's oversampled size; every call
+    returns the ink's bounds in plate units, which the section frames use to break their lines. */
+class Lettering
+{
+public:
+    Lettering (int width, int height, int factor)
+        : image (juce::Image::ARGB, width * factor, height * factor, true)
+        , g (image)
+        , scale ((float) factor)
+    {
+    }
+
+    /** Writes text with the middle of its capitals at y; x is its left edge, centre or right edge. */
+    juce::Rectangle<float> write (const juce::String& text, float x, float y, const juce::Font& font, juce::Colour ink,
+                                  juce::Justification justification = juce::Justification::centred)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        const auto bounds = glyphs.getBoundingBox (0, -1, true);
+        juce::GlyphArrangement capital;
+        capital.addLineOfText (font, "H", 0.0f, 0.0f);
+        const auto capHeight = capital.getBoundingBox (0, -1, true).getHeight();
+
+        auto left = x - bounds.getWidth() * 0.5f;
+
+        if (justification.testFlags (juce::Justification::left))
+            left = x;
+        else if (justification.testFlags (juce::Justification::right))
+            left = x - bounds.getWidth();
+
+        const auto dx = left - bounds.getX(), baseline = y + capHeight * 0.5f;
+        glyphs.moveRangeOfGlyphs (0, -1, dx, baseline);
+
+        juce::Path outlines;
+        glyphs.createPath (outlines);
+        g.setColour (ink);
+        g.fillPath (outlines, juce::AffineTransform::scale (scale));
+        return bounds.translated (dx, baseline);
+    }
+
+    juce::Image image;
+
+private:
+    juce::Graphics g;
+    float scale;
+};
+
+/** A section frame: the outline of a union of rounded boxes (x, y, width, height), so a frame can turn a
+    corner round a neighbour. Distances are negative inside. */
+struct Frame
+{
+    std::vector<juce::Rectangle<float>> boxes;
+    float corner = 7.0f;
+
+    float distance (float x, float y) const
+    {
+        auto d = 1.0e9f;
+
+        for (const auto& b : boxes)
+            d = std::min (d, roundedRectDistance (x, y, b.getX(), b.getY(), b.getRight(), b.getBottom(), corner));
+
+        return d;
+    }
+};
+
 void panel (const juce::File& file)
 {
-    // A provisional front plate: dark anodised aluminium brushed sideways, with four screws.
-    constexpr int w = 1200, h = 368;
-    Raster img (w, h, 1);
+    // The window's front plate: dark anodised aluminium, brushed sideways and lit from above, with the
+    // name, section frames and a printed label beside every control. Plate pixels are the editor's
+    // base units; the controls themselves are drawn on top by the editor, so their places stay clear.
+    constexpr int w = 1200, h = 368, factor = 3;
+    Raster img (w, h, factor);
 
     img.paint (
         [&] (float x, float y)
         {
             auto k = 1.0f + 0.05f * (noise1 (y * 2.3f + noise1 (x * 0.004f, 5) * 3.0f, 6) - 0.5f) +
                      0.03f * (noise1 (y * 9.0f + x * 0.002f, 7) - 0.5f);
-            k *= 1.0f - 0.12f * std::pow (std::abs (x / (float) w - 0.5f) * 2.0f, 3.0f); // darker towards the sides
-            k *= y < 2.0f ? 1.5f : (y > (float) h - 3.0f ? 0.5f : 1.0f);                 // bevelled top and bottom edge
-            return lit (rgb (0x2b2b2f), k);
+            k *= 1.0f - 0.14f * std::pow (std::abs (x / (float) w - 0.5f) * 2.0f, 3.0f); // darker towards the sides
+            k *= 1.06f - 0.12f * y / (float) h;                                          // the light falls from above
+            k *= y < 1.5f ? 1.6f : (y > (float) h - 2.0f ? 0.55f : 1.0f);                // bevelled top and bottom edge
+            return lit (rgb (0x2a2a2e), k);
         });
 
-    for (auto [sx, sy] : { std::pair{ 16.0f, 16.0f }, std::pair{ 1184.0f, 16.0f }, std::pair{ 16.0f, 352.0f },
-                           std::pair{ 1184.0f, 352.0f } })
+    //==========================================================================
+    // Where the editor puts things.
+    // The well fits a button of radius 100 or so: the switches above and below it need the room.
+    constexpr float engageX = 139.0f, engageY = 175.0f, engageWell = 104.0f, switchColumnX = 137.0f;
+    constexpr float topKnobY = 128.0f, lowKnobY = 259.0f, metalY = 258.0f;
+    constexpr float randomX = 327.0f, reverseX = 471.0f, minX = 273.0f, maxX = 398.0f, repeatX = 524.0f;
+    constexpr float userLengthX = 620.0f, userLengthY = 140.0f, forceX = 1121.0f;
+    constexpr float mixLeft = 682.0f, mixWidth = 327.0f, mixTop = 123.0f, mixHeight = 40.0f;
+    constexpr float bottomRowY = 346.0f;
+
+    const auto inEngageRing = [=] (float x, float y) { return std::hypot (x - engageX, y - engageY) - engageWell; };
+
+    // The engage button sits in a shallow round well.
+    const Field well = inEngageRing;
+    img.paint ([&] (float x, float y)
+               { return well (x, y) > 4.0f ? Pixel{} : channel (img, well, x, y, rgb (0x1d1d20), 5.0f); });
+
+    // Recessed seats for the options button and for the seed field with its dice.
+    for (auto seat : { juce::Rectangle<float> (1089.0f, 90.0f, 69.0f, 30.0f),
+                       juce::Rectangle<float> (1052.0f, 332.0f, 134.0f, 32.0f) })
     {
+        const Field shape = [=] (float x, float y)
+        { return roundedRectDistance (x, y, seat.getX(), seat.getY(), seat.getRight(), seat.getBottom(), 4.0f); };
         img.paint (
-            [&] (float x, float y)
-            {
-                const auto dx = x - sx, dy = y - sy, r = std::hypot (dx, dy);
-                const auto cover = img.cover (r - 6.0f);
-
-                if (cover <= 0)
-                    return Pixel{};
-
-                auto p = radialSurface (rgb (0x8c8e92), dx, dy, 0.5f * r / 6.0f, 0.5f, 0.55f, 0.4f, 14.0f);
-                // A slot across the head at 45 degrees.
-                const auto slot = std::abs ((dx - dy) * 0.7071f);
-                p = mix (p, rgb (0x1a1a1a), img.cover (slot - 0.9f) * img.cover (r - 4.8f));
-                return p * cover;
+            [&] (float x, float y) {
+                return seat.expanded (3.0f).contains (x, y) ? channel (img, shape, x, y, rgb (0x141416), 3.0f)
+                                                            : Pixel{};
             });
     }
+
+    //==========================================================================
+    // Lettering
+    const auto typeface = [] (const char* weight)
+    {
+        juce::MemoryBlock data;
+        juce::File ("/usr/share/fonts/truetype/manrope")
+            .getChildFile ("Manrope-" + juce::String (weight) + ".ttf")
+            .loadFileAsData (data);
+        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    };
+
+    const auto bold = typeface ("Bold"), semiBold = typeface ("SemiBold"), extraBold = typeface ("ExtraBold");
+    const auto font = [] (juce::Typeface::Ptr t, float height, float tracking)
+    { return juce::Font (juce::FontOptions (t).withHeight (height).withKerningFactor (tracking)); };
+
+    // Sizes that still read at half scale, the smallest window.
+    const auto titleFont = font (bold, 13.5f, 0.12f);     // section titles
+    const auto labelFont = font (bold, 15.0f, 0.05f);     // what a control does
+    const auto stateFont = font (semiBold, 13.5f, 0.04f); // the two ends of a switch or fader
+
+    const auto titleInk = juce::Colour (0xffff8a26);
+    const auto labelInk = juce::Colour (0xffe2e2e2);
+    const auto stateInk = juce::Colour (0xffb2b2b6);
+
+    Lettering text (w, h, factor);
+    std::vector<juce::Rectangle<float>> gaps; // where frame lines break for their titles
+
+    const auto title =
+        [&] (const juce::String& s, float x, float y, juce::Justification j = juce::Justification::centred)
+    { return text.write (s, x, y, titleFont, titleInk, j); };
+    const auto label = [&] (const juce::String& s, float x, float y)
+    { return text.write (s, x, y, labelFont, labelInk); };
+    const auto frameTitle = [&] (const juce::String& s, float x, float y)
+    { gaps.push_back (title (s, x, y, juce::Justification::left).expanded (7.0f, 3.0f)); };
+
+    /** The two states of a horizontal switch either side of it: off on the left, on on the right. */
+    const auto switchEnds = [&] (float cx, float cy, float halfWidth, const char* off, const char* on)
+    {
+        text.write (off, cx - halfWidth - 6.0f, cy, stateFont, stateInk, juce::Justification::right);
+        text.write (on, cx + halfWidth + 6.0f, cy, stateFont, stateInk, juce::Justification::left);
+    };
+
+    // The name, top right, with the maker under it.
+    const auto name = text.write ("brakkel", 1168.0f, 40.0f, font (extraBold, 46.0f, 0.0f), juce::Colour (0xffececec),
+                                  juce::Justification::right);
+
+    // Beside it, the product's mark: a bar cut into sixteen slices, three of them glitched out of line.
+    img.paint (
+        [&] (float x, float y)
+        {
+            for (int i = 0; i < 16; ++i)
+            {
+                const auto left = name.getX() - 12.0f - (float) (16 - i) * 4.5f;
+
+                if (x < left - 2.0f || x > left + 4.6f)
+                    continue;
+
+                const auto glitched = i == 4 || i == 10 || i == 13;
+                const auto shift = glitched ? (i == 10 ? -6.0f : 5.0f) : 0.0f;
+                const auto d = roundedRectDistance (x, y, left, 30.0f + shift, left + 2.6f, 50.0f + shift, 1.0f);
+                return (glitched ? rgb (0xff8a26) : rgb (0x8a8a90)) * img.cover (d);
+            }
+
+            return Pixel{};
+        });
+    text.write ("VORRALUNE", 1167.0f, 74.0f, font (semiBold, 12.0f, 0.36f), stateInk, juce::Justification::right);
+
+    // Engage column: what the input does while the effect is off, the button, the slice grid.
+    title ("INPUT WHEN OFF", switchColumnX, 15.0f);
+    // Above the switch rather than beside it, where the engage button would hide them.
+    text.write ("BLOCK", switchColumnX - 8.0f, 32.0f, stateFont, stateInk, juce::Justification::right);
+    text.write ("PASS", switchColumnX + 8.0f, 32.0f, stateFont, stateInk, juce::Justification::left);
+    text.write ("ENGAGE", 14.0f, 292.0f, labelFont, labelInk, juce::Justification::left);
+    title ("SLICES", 64.0f, 334.0f, juce::Justification::right);
+    switchEnds (switchColumnX, 334.0f, 24.0f, "1/16", "1/8T");
+
+    // Buffer switch above the chances.
+    title ("BUFFER", 360.0f, 30.0f);
+    switchEnds (360.0f, 60.0f, 24.0f, "REWRITE", "PRESERVE");
+
+    // Chances and glitch length.
+    frameTitle ("CHANCE", 290.0f, 90.0f);
+    label ("RANDOM", randomX, topKnobY + 40.0f);
+    label ("REVERSE", reverseX, topKnobY + 40.0f);
+    label ("REPEAT", repeatX, lowKnobY + 40.0f);
+
+    frameTitle ("GLITCH LENGTH", 272.0f, 206.0f);
+    label ("MIN", minX, lowKnobY + 40.0f);
+    label ("MAX", maxX, lowKnobY + 40.0f);
+
+    // The right half: the user repeat length, the mix, the force button and the ten repeat lengths' chances.
+    label ("USER LENGTH", userLengthX, 102.0f);
+    text.write ("SAMPLES", userLengthX, userLengthY + 38.0f, stateFont, stateInk);
+
+    frameTitle ("MIX", 684.0f, 98.0f);
+    const auto dryX = mixLeft + 31.0f, wetX = mixLeft + mixWidth - 31.0f;
+    text.write ("DRY", dryX, mixTop + mixHeight + 20.0f, stateFont, stateInk);
+    text.write ("WET", wetX, mixTop + mixHeight + 20.0f, stateFont, stateInk);
+
+    label ("FORCE REPEAT", forceX, 134.0f);
+
+    frameTitle ("REPEAT LENGTHS", 598.0f, 214.0f);
+    const char* lengths[] = { "3/4", "1/2", "1/4", "3/16", "1/8", "1/16", "1/32", "1/64", "1/128", "USER" };
+
+    for (int i = 0; i < 10; ++i)
+        label (lengths[i], 622.0f + 55.5f * (float) i, metalY + 36.0f);
+
+    // The bottom row: the envelope and the repeatable random sequence.
+    title ("ENVELOPE", 624.0f, 322.0f);
+    switchEnds (624.0f, bottomRowY, 16.0f, "OFF", "ON");
+    title ("ENVELOPE TIME", 790.0f, 322.0f);
+    switchEnds (790.0f, bottomRowY, 16.0f, "SHORT", "LONG");
+    title ("DETERMINISTIC", 955.0f, 322.0f);
+    switchEnds (955.0f, bottomRowY, 16.0f, "NO", "YES");
+    title ("SEED", 1060.0f, 322.0f, juce::Justification::left);
+
+    //==========================================================================
+    // Section frames and the mix scale, hairlines of pale ink.
+    const std::vector<Frame> frames{
+        { { { 276.0f, 90.0f, 296.0f, 100.0f }, { 462.0f, 90.0f, 110.0f, 222.0f } } }, // chance
+        { { { 226.0f, 206.0f, 226.0f, 106.0f } } },                                   // glitch length
+        { { { 670.0f, 98.0f, 362.0f, 98.0f } } },                                     // mix
+        { { { 584.0f, 214.0f, 584.0f, 98.0f } } },                                    // repeat lengths
+    };
+
+    Raster lines (w, h, factor);
+    lines.paint (
+        [&] (float x, float y)
+        {
+            for (const auto& gap : gaps)
+                if (gap.contains (x, y))
+                    return Pixel{};
+
+            auto d = 1.0e9f;
+
+            for (const auto& f : frames)
+                d = std::min (d, std::abs (f.distance (x, y)) - 0.6f);
+
+            // The mix scale: eleven ticks under the fader's travel, the ends and middle longer.
+            for (int i = 0; i <= 10; ++i)
+            {
+                const auto tx = dryX + (wetX - dryX) * (float) i / 10.0f;
+                const auto len = (i % 5 == 0) ? 7.0f : 4.0f;
+                d = std::min (
+                    d, capsuleDistance (x, y, tx, mixTop + mixHeight + 1.0f, tx, mixTop + mixHeight + len, 0.6f));
+            }
+
+            // Three dots round each repeat knob at its ends of travel and its middle.
+            for (int i = 0; i < 10; ++i)
+                for (auto angle : { -0.75f * pi, 0.0f, 0.75f * pi })
+                    d = std::min (d, circleDistance (x, y, 622.0f + 55.5f * (float) i + 29.5f * std::sin (angle),
+                                                     metalY - 29.5f * std::cos (angle), 1.3f));
+
+            // Lines stop short of the engage well.
+            const auto clear = smoothstep (4.0f, 6.0f, inEngageRing (x, y));
+            return rgb (0xc8c8c8, 0.34f * clear) * lines.cover (d);
+        });
+    img.draw (lines);
+
+    // The lettering, with a faint shadow that lifts it off the brushed metal.
+    Raster ink (w, h, factor);
+    ink.paint ([&] (float x, float y) { return sample (text.image, x, y, factor); });
+
+    Raster shadow = ink;
+    shadow.tint (rgb (0));
+    shadow.blur (0.9f);
+    img.draw (shadow, 0.6f, 0.0f, 0.7f);
+    img.draw (ink);
 
     save (img, file, { true, true });
 }
