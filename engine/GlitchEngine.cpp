@@ -235,6 +235,13 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     const auto clockRuns = updateClock();
     synchroniseTransport (positionInfo.isPlaying && clockRuns);
 
+    // An empty block still moves the mix on: the next block starts from the new value.
+    const auto mixTarget = mixAmountParam->get();
+    mixRamp.reset (numSamples);
+    mixRamp.setCurrentAndTargetValue ((float) lastMix);
+    mixRamp.setTargetValue (mixTarget);
+    lastMix = mixTarget;
+
     if (numChannels < 2)
         return;
 
@@ -246,12 +253,6 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
 
     if (recordLength > 0)
         recordBufferCleared.store (false, std::memory_order_relaxed);
-
-    const auto mixTarget = mixAmountParam->get();
-    mixRamp.reset (numSamples);
-    mixRamp.setCurrentAndTargetValue ((float) lastMix);
-    mixRamp.setTargetValue (mixTarget);
-    lastMix = mixTarget;
 
     auto midiEvent = midi.cbegin();
     const auto midiEnd = midi.cend();

@@ -578,3 +578,37 @@ TEST (Engine, ProcessBlockNeverAllocates)
 
     EXPECT_EQ (allocations, 0u);
 }
+
+TEST (Engine, TheBlockSizeDoesNotChangeTheSound)
+{
+    const auto render = [] (int blockSize)
+    {
+        Host host (48000.0, blockSize);
+        host.set ("deterministic", 1.0f);
+        host.set ("random_seed", 99.0f);
+        // The very first block ramps the mix up from 0: run it stopped and of one size for all, out of the
+        // comparison. (While stopped on a boundary every block starts with a decision, so the warm-up's
+        // own blocks must match too.)
+        host.playHead.isPlaying = false;
+        juce::AudioBuffer<float> warmUp (2, 512);
+        juce::MidiBuffer midi;
+        warmUp.clear();
+        host.process (warmUp, midi);
+        host.playHead.isPlaying = true;
+        return host.run (48000 * 8, Host::ramp);
+    };
+
+    const auto reference = render (512);
+
+    for (const auto blockSize : { 1, 64, 4096 })
+    {
+        const auto other = render (blockSize);
+        int firstDifference = -1;
+
+        for (int i = 0; i < reference.getNumSamples() && firstDifference < 0; ++i)
+            if (reference.getSample (0, i) != other.getSample (0, i))
+                firstDifference = i;
+
+        EXPECT_EQ (firstDifference, -1) << "block size " << blockSize;
+    }
+}
