@@ -507,16 +507,21 @@ void pushButtons (const juce::File& dir)
 //==============================================================================
 // The plug-in's own pictures
 
-/** The large engage button: a spun bezel, a glowing gap and a glossy domed cap with an engraved ring. */
+/** The large engage button: a spun bezel, a glowing gap and a glossy domed cap with an engraved ring.
+
+    The editor shows the picture at about half its size on top of the panel's round seat, with the input
+    switch just above it, and the button only reacts in its central square. So the whole button, its
+    shadow and glow included, stays within `reach` of the centre and the corners stay clear. */
 void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pixel deep)
 {
     constexpr int size = 500;
-    constexpr float c = 250.0f, bezelOuter = 232.0f, bezelInner = 204.0f, capR = 194.0f;
+    constexpr float c = 250.0f, reach = 185.0f;
+    constexpr float bezelOuter = 172.0f, bezelInner = 151.0f, capR = 144.0f, ringR = 90.0f;
 
     Raster img (size, size, 2);
     castShadow (
-        img, [=] (float x, float y) { return circleDistance (x, y, c, c, bezelOuter); }, rgb (0, 0.85f), 12.0f, 0,
-        9.0f);
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, bezelOuter); }, rgb (0, 0.85f), 5.0f, 0,
+        4.0f);
 
     img.paint (
         [&] (float x, float y)
@@ -545,15 +550,16 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
 
     if (lit_)
     {
+        constexpr float gapMid = (bezelInner + capR) * 0.5f;
         Raster halo (size, size, 2);
         halo.paint ([&] (float x, float y)
-                    { return glow * halo.cover (std::abs (circleDistance (x, y, c, c, 199.0f)) - 6.0f); });
-        halo.blur (9.0f);
+                    { return glow * halo.cover (std::abs (circleDistance (x, y, c, c, gapMid)) - 4.5f); });
+        halo.blur (6.5f);
         img.draw (halo, 0.9f);
     }
 
     castShadow (
-        img, [=] (float x, float y) { return circleDistance (x, y, c, c, capR); }, rgb (0, 0.7f), 6.0f, 0, 5.0f);
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, capR); }, rgb (0, 0.7f), 4.5f, 0, 4.0f);
 
     img.paint (
         [&] (float x, float y)
@@ -564,14 +570,14 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
             if (cover <= 0)
                 return Pixel{};
 
-            const auto edge = 12.0f;
+            const auto edge = 9.0f;
             auto tilt = r > capR - edge ? 0.25f + 1.0f * (r - (capR - edge)) / edge : 0.25f * r / (capR - edge);
 
-            // Engraved ring at radius 121.
-            const auto ringD = std::abs (r - 121.0f);
+            // The engraved ring.
+            const auto ringD = std::abs (r - ringR);
 
-            if (ringD < 4.0f)
-                tilt -= 0.7f * std::sin (pi * (r - 117.0f) / 8.0f);
+            if (ringD < 3.0f)
+                tilt -= 0.7f * std::sin (pi * (r - (ringR - 3.0f)) / 6.0f);
 
             if (! lit_)
             {
@@ -584,7 +590,7 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
             const auto t = r / capR;
             auto p = mix (hot, deep, smoothstep (0.0f, 1.0f, t));
             p = lit (p, shade (0, 0, 1, 0.75f, 0.25f, 0, 1) * (0.9f + 0.1f * std::cos (tilt)));
-            p = mix (p, rgb (0xffffff), 0.6f * std::exp (-std::pow (ringD / 2.5f, 2.0f)));
+            p = mix (p, rgb (0xffffff), 0.6f * std::exp (-std::pow (ringD / 1.9f, 2.0f)));
             const auto s = std::sin (tilt);
             const auto gloss =
                 shade (dx / std::max (r, 1e-3f) * s, dy / std::max (r, 1e-3f) * s, std::cos (tilt), 0, 0, 0.55f, 60.0f);
@@ -595,10 +601,13 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
     img.paint (
         [&] (float x, float y)
         {
-            const auto d = circleDistance (x, y, c, c - 70.0f, 120.0f);
-            const auto inside = img.cover (circleDistance (x, y, c, c, capR - 14.0f));
-            return rgb (0xffffff, 0.07f * smoothstep (20.0f, -60.0f, d) * inside);
+            const auto d = circleDistance (x, y, c, c - 52.0f, 89.0f);
+            const auto inside = img.cover (circleDistance (x, y, c, c, capR - 10.0f));
+            return rgb (0xffffff, 0.07f * smoothstep (15.0f, -44.0f, d) * inside);
         });
+
+    // Nothing outside the reach: the shadow's last faint tail fades out just before it.
+    img.mask ([=] (float x, float y) { return smoothstep (reach, reach - 4.0f, std::hypot (x - c, y - c)); });
 
     save (img, file);
 }
