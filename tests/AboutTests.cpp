@@ -1,3 +1,4 @@
+#include "WidgetTestSupport.h"
 #include <vrm/About.h>
 
 #include <gtest/gtest.h>
@@ -6,23 +7,8 @@ namespace
 {
 juce::MouseEvent mouseEventAt (juce::Component& c, juce::ModifierKeys modifiers)
 {
-    const auto now = juce::Time::getCurrentTime();
     const auto position = c.getLocalBounds().getCentre().toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             modifiers,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return makeMouseEvent (c, position, modifiers, position);
 }
 
 /** An About panel of the size the editor's dialog gives it, holding some lines of credits. */

@@ -1,3 +1,4 @@
+#include "WidgetTestSupport.h"
 #include <vrm/About.h>
 #include <vrm/Modal.h>
 
@@ -9,22 +10,7 @@ namespace
 {
 juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys::Flags button)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (button),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return makeMouseEvent (c, position, juce::ModifierKeys (button), position);
 }
 
 void click (juce::Component& c, juce::ModifierKeys::Flags button)
@@ -32,14 +18,6 @@ void click (juce::Component& c, juce::ModifierKeys::Flags button)
     const auto centre = c.getLocalBounds().getCentre().toFloat();
     c.mouseDown (mouseEventAt (c, centre, button));
     c.mouseUp (mouseEventAt (c, centre, button));
-}
-
-juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
 }
 
 int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& matches)

@@ -37,22 +37,7 @@ struct Field
 juce::MouseEvent event (juce::Component& c, juce::Point<float> position, juce::Point<float> down,
                         juce::ModifierKeys extra = {}, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             extra.withFlags (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             down,
-             now,
-             clicks,
-             position != down };
+    return makeMouseEvent (c, position, extra.withFlags (juce::ModifierKeys::leftButtonModifier), down, clicks);
 }
 
 juce::MouseEvent doubleClick (juce::Component& c)

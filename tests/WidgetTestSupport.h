@@ -54,16 +54,13 @@ enum class MouseButton
 };
 
 /** A mouse event for calling a component's handlers directly, as the framework would deliver it. */
-inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, MouseButton button,
-                                    juce::Point<float> downPosition = {})
+inline juce::MouseEvent makeMouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys modifiers,
+                                        juce::Point<float> downPosition, int clicks = 1)
 {
-    const auto flag = button == MouseButton::left    ? juce::ModifierKeys::leftButtonModifier
-                      : button == MouseButton::right ? juce::ModifierKeys::rightButtonModifier
-                                                     : juce::ModifierKeys::middleButtonModifier;
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
              position,
-             juce::ModifierKeys (flag),
+             modifiers,
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation,
@@ -74,8 +71,18 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> posit
              now,
              downPosition,
              now,
-             1,
+             clicks,
              position != downPosition };
+}
+
+/** The same for a press of one of the mouse buttons, without modifier keys. */
+inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, MouseButton button,
+                                    juce::Point<float> downPosition = {})
+{
+    const auto flag = button == MouseButton::left    ? juce::ModifierKeys::leftButtonModifier
+                      : button == MouseButton::right ? juce::ModifierKeys::rightButtonModifier
+                                                     : juce::ModifierKeys::middleButtonModifier;
+    return makeMouseEvent (c, position, juce::ModifierKeys (flag), downPosition);
 }
 
 /** Presses at `from`, drags to `to` and releases there, all with one button. */
