@@ -1,0 +1,637 @@
+// brakkel as a host meets it: the built VST3 and LV2 bundles, loaded through JUCE's plug-in hosting.
+// Nothing of the plug-in's own code is linked here; the only thing these tests share with it is the
+// performance in HostScenario.h, which the reference program plays through the processor directly.
+
+#include "HostScenario.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <thread>
+
+namespace
+{
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+juce::String formatName (Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
+
+/** Where a host finds the plug-in: the VST3 bundle by its path, the LV2 plug-in by its URI among the
+    bundles installed for the user. */
+juce::String pluginLocation (Format format)
+{
+    if (format == Format::vst3)
+        return juce::File (BRAKKEL_VST3_LIBRARY_DIR).getParentDirectory().getParentDirectory().getFullPathName();
+
+    return "urn:vorralune:brakkel";
+}
+
+//==============================================================================
+/** The plug-in formats a host would use, alive for the whole run (the loaded modules with them). */
+struct Host
+{
+    Host()
+    {
+        manager.addFormat (new juce::VST3PluginFormat());
+        manager.addFormat (new juce::LV2PluginFormat());
+    }
+
+    juce::AudioPluginFormat& formatFor (Format format) const
+    {
+        const auto name = formatName (format);
+
+        for (auto* candidate : manager.getFormats())
+            if (candidate->getName() == name)
+                return *candidate;
+
+        throw std::logic_error ("format not registered");
+    }
+
+    std::optional<juce::PluginDescription> describe (Format format) const
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        formatFor (format).findAllTypesForFile (found, pluginLocation (format));
+
+        if (found.size() != 1)
+            return std::nullopt;
+
+        return *found.getFirst();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (Format format) const
+    {
+        const auto description = describe (format);
+
+        if (! description.has_value())
+            return nullptr;
+
+        juce::String error;
+        auto instance =
+            manager.createPluginInstance (*description, host_scenario::sampleRate, host_scenario::blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    juce::AudioPluginFormatManager manager;
+};
+
+std::unique_ptr<Host> host;
+
+//==============================================================================
+/** What the processor itself puts out for the performance, from the reference program. */
+const juce::AudioBuffer<float>& referenceOutput()
+{
+    static const auto output = []
+    {
+        const auto file = juce::File::createTempFile (".raw");
+        juce::ChildProcess child;
+
+        if (! child.start (juce::StringArray{ BRAKKEL_REFERENCE_RENDER, file.getFullPathName() }))
+            return juce::AudioBuffer<float>{};
+
+        const auto messages = child.readAllProcessOutput();
+
+        if (child.getExitCode() != 0)
+        {
+            ADD_FAILURE() << "the reference program failed: " << messages;
+            return juce::AudioBuffer<float>{};
+        }
+
+        auto audio = host_scenario::readAudio (file);
+        file.deleteFile();
+        return audio;
+    }();
+
+    return output;
+}
+
+/** Where two renders first part, if they do, looking from sample `from` on.
+
+    The first sample of a playback is left out: it still plays the glitch that the slice clock drew
+    while the transport stood at 0, before deterministic mode reseeds the generator, and a fresh
+    instance draws that from its own seed. */
+std::optional<juce::String> firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
+                                             int from = 0)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return "different sizes: " + juce::String (a.getNumChannels()) + "x" + juce::String (a.getNumSamples()) +
+               " and " + juce::String (b.getNumChannels()) + "x" + juce::String (b.getNumSamples());
+
+    std::optional<juce::String> first;
+    auto count = 0, last = 0;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+    {
+        for (int i = from; i < a.getNumSamples(); ++i)
+        {
+            if (i == host_scenario::playStart ||
+                juce::exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
+                continue;
+
+            if (! first.has_value())
+                first = "channel " + juce::String (channel) + ", sample " + juce::String (i) + ": " +
+                        juce::String (a.getSample (channel, i), 9) + " against " +
+                        juce::String (b.getSample (channel, i), 9);
+
+            ++count;
+            last = juce::jmax (last, i);
+        }
+    }
+
+    if (first.has_value())
+        return *first + " (" + juce::String (count) + " samples differ, the last at " + juce::String (last) + ")";
+
+    return std::nullopt;
+}
+
+//==============================================================================
+/** One row per parameter, in the order the host lists them. The LV2 host has no value texts of the
+    plug-in's own: it labels switches by their scale points and shows every other value as a number. */
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    float minimum, maximum, defaultValue;
+    const char* defaultText;
+    const char* lv2DefaultText;
+};
+
+// clang-format off
+const ParameterRow parameterRows[] = {
+    { "engage",            "Engage Glitch",                    0, 1,          1,     "On",          "On" },
+    { "triplet_mode",      "Slice Sync",                       0, 1,          0,     "1/16",        "1/16" },
+    { "pass_thru",         "Pass through",                     0, 1,          1,     "Pass",        "Pass" },
+    { "preserve_buffer",   "Preserve Buffer",                  0, 1,          0,     "Rewrite",     "Rewrite" },
+    { "min_glitch_length", "Min. Glitch Length",               1, 16,         1,     "1 / 16th",    "1" },
+    { "max_glitch_length", "Max. Glitch Length",               1, 16,         3,     "3 / 16th",    "3" },
+    { "force_repeat",      "Force Beat Repeat",                0, 1,          0,     "Off",         "Off" },
+    { "reverse_chance",    "Reverse Probability",              0, 100,        13,    "13.0%",       "13" },
+    { "random_chance",     "Random Play Position Probability", 0, 100,        50,    "50.0%",       "50" },
+    { "repeat_chance",     "Beat Repeat Probability",          0, 100,        33.3f, "33.3%",       "33.3" },
+    { "repeat_3quarters",  "Repeat % chance : 3/4",            0, 100,        0,     "0.0%",        "0" },
+    { "repeat_halfBar",    "Repeat % chance : 1/2",            0, 100,        0,     "0.0%",        "0" },
+    { "repeat_1beat",      "Repeat % chance : 1/4",            0, 100,        0,     "0.0%",        "0" },
+    { "repeat_three16ths", "Repeat % chance : 3/16",           0, 100,        0,     "0.0%",        "0" },
+    { "repeat_8th",        "Repeat % chance : 1/8",            0, 100,        33.3f, "33.3%",       "33.3" },
+    { "repeat_16th",       "Repeat % chance : 1/16",           0, 100,        42,    "42.0%",       "42" },
+    { "repeat_32nd",       "Repeat % chance : 1/32",           0, 100,        50,    "50.0%",       "50" },
+    { "repeat_64th",       "Repeat % chance : 1/64",           0, 100,        50,    "50.0%",       "50" },
+    { "repeat_128th",      "Repeat % chance : 1/128",          0, 100,        50,    "50.0%",       "50" },
+    { "repeat_user",       "Repeat % chance : user defined",   0, 100,        50,    "50.0%",       "50" },
+    { "user_length",       "User Beat Repeat Length",          10, 10000,     777,   "777 samples", "777" },
+    { "enable_envelope",   "Repeat Envelope",                  0, 1,          1,     "On",          "On" },
+    { "envelope_length",   "Envelope Length",                  0, 1,          0,     "Short",       "Short" },
+    { "mix_amount",        "Mix Amount",                       1, 101,        101,   "100W/0D",     "101" },
+    { "pdc",               "Scope Delay Comp.",                0, 50000,      0,     "0 samples",   "0" },
+    { "deterministic",     "Deterministic",                    0, 1,          0,     "No",          "No" },
+    { "random_seed",       "Random Seed",                      0, 2000000000, 23,    "23",          "23" },
+};
+// clang-format on
+
+constexpr auto numParameters = (int) std::size (parameterRows);
+
+const ParameterRow& rowFor (const char* id)
+{
+    for (const auto& row : parameterRows)
+        if (juce::String (row.id) == id)
+            return row;
+
+    throw std::logic_error ("unknown parameter");
+}
+
+float normalised (const ParameterRow& row, float value)
+{
+    return (value - row.minimum) / (row.maximum - row.minimum);
+}
+
+/** The ID a host knows a parameter by: VST3 numbers it from the plug-in's ID, LV2 names its URI. */
+juce::String hostedParameterId (Format format, const char* id)
+{
+    if (format == Format::vst3)
+        return juce::String (juce::VST3ClientExtensions::convertJuceParameterId (id, true));
+
+    return juce::String ("des:urn:vorralune:brakkel:") + id;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, Format format, const char* id)
+{
+    const auto wanted = hostedParameterId (format, id);
+
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (parameter))
+            if (hosted->getParameterID() == wanted)
+                return hosted;
+
+    return nullptr;
+}
+
+juce::AudioProcessorParameter& parameterFor (juce::AudioPluginInstance& instance, Format format, const char* id)
+{
+    if (auto* parameter = findParameter (instance, format, id))
+        return *parameter;
+
+    throw std::runtime_error (std::string ("the host has no parameter ") + id);
+}
+
+void apply (juce::AudioPluginInstance& instance, Format format, std::span<const host_scenario::Setting> settings)
+{
+    for (const auto& setting : settings)
+        parameterFor (instance, format, setting.id)
+            .setValueNotifyingHost (normalised (rowFor (setting.id), setting.value));
+}
+
+void prepare (juce::AudioPluginInstance& instance, host_scenario::PlayHead& playHead)
+{
+    instance.setPlayHead (&playHead);
+    instance.setRateAndBufferSizeDetails (host_scenario::sampleRate, host_scenario::blockSize);
+    instance.prepareToPlay (host_scenario::sampleRate, host_scenario::blockSize);
+}
+
+/** A block of silence with the transport stopped, the way a host passes on parameter changes. */
+void processStoppedBlock (juce::AudioPluginInstance& instance, host_scenario::PlayHead& playHead)
+{
+    playHead.moveTo (0, false);
+    juce::AudioBuffer<float> buffer (host_scenario::numChannels, host_scenario::blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+}
+
+juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, host_scenario::PlayHead& playHead)
+{
+    return host_scenario::play (playHead, [&] (auto& buffer, auto& midi) { instance.processBlock (buffer, midi); });
+}
+
+/** A fresh instance with the performance's settings, played through once. */
+juce::AudioBuffer<float> playFreshInstance (Format format)
+{
+    auto instance = host->create (format);
+
+    if (instance == nullptr)
+        return {};
+
+    host_scenario::PlayHead playHead;
+    prepare (*instance, playHead);
+    apply (*instance, format, host_scenario::performanceSettings);
+    auto output = play (*instance, playHead);
+    instance->releaseResources();
+    return output;
+}
+
+//==============================================================================
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        instance = host->create (GetParam());
+        ASSERT_NE (instance, nullptr) << "cannot load " << pluginLocation (GetParam());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    host_scenario::PlayHead playHead;
+};
+
+TEST_P (HostedPlugin, IsOneStereoEffectCalledBrakkel)
+{
+    const auto description = instance->getPluginDescription();
+    EXPECT_EQ (description.name, "brakkel");
+    EXPECT_EQ (description.pluginFormatName, formatName (GetParam()));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    if (GetParam() == Format::lv2)
+        EXPECT_EQ (description.fileOrIdentifier, "urn:vorralune:brakkel");
+    else
+        EXPECT_EQ (description.manufacturerName, "vorralune");
+
+    EXPECT_EQ (instance->getName(), "brakkel");
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+}
+
+TEST_P (HostedPlugin, ListsTheParametersWithTheirNamesDefaultsAndTexts)
+{
+    for (const auto& row : parameterRows)
+    {
+        SCOPED_TRACE (row.id);
+        auto* parameter = findParameter (*instance, GetParam(), row.id);
+        ASSERT_NE (parameter, nullptr);
+
+        EXPECT_EQ (parameter->getName (1024), juce::String (row.name));
+        EXPECT_EQ (parameter->getLabel(), "");
+        EXPECT_TRUE (parameter->isAutomatable());
+        EXPECT_NEAR (parameter->getDefaultValue(), normalised (row, row.defaultValue), 1.0e-6f);
+        EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f);
+        EXPECT_EQ (parameter->getCurrentValueAsText(),
+                   juce::String (GetParam() == Format::vst3 ? row.defaultText : row.lv2DefaultText));
+    }
+
+    // VST3 keeps the plug-in's order; JUCE's LV2 host sorts them by URI.
+    if (GetParam() == Format::vst3)
+    {
+        for (int index = 0; index < numParameters; ++index)
+            EXPECT_EQ (instance->getParameters()[index],
+                       findParameter (*instance, GetParam(), parameterRows[index].id));
+    }
+
+    // Beyond its own, the host sees only what the format adds: a bypass switch and, in VST3, the
+    // MIDI controllers as parameters.
+    auto others = 0;
+
+    for (auto* parameter : instance->getParameters())
+    {
+        const auto name = parameter->getName (1024);
+
+        if (parameter == instance->getBypassParameter())
+            EXPECT_EQ (name, "Bypass");
+        else if (GetParam() == Format::vst3 && name.startsWith ("MIDI CC "))
+            EXPECT_FALSE (parameter->isAutomatable()) << name;
+        else
+            ++others;
+    }
+
+    EXPECT_NE (instance->getBypassParameter(), nullptr);
+    EXPECT_EQ (others, numParameters);
+}
+
+/** Values away from the defaults, with the text the plug-in gives each; the LV2 host labels switches
+    only (nullptr: no text of the plug-in's own). */
+struct TextRow
+{
+    const char* id;
+    float value;
+    const char* text;
+    const char* lv2Text;
+};
+
+// clang-format off
+const TextRow textRows[] = {
+    { "engage",            0,          "Off",             "Off" },
+    { "triplet_mode",      1,          "1/8T",            "1/8T" },
+    { "pass_thru",         0,          "Block",           "Block" },
+    { "preserve_buffer",   1,          "Preserve",        "Preserve" },
+    { "min_glitch_length", 16,         "16 / 16th",       nullptr },
+    { "force_repeat",      1,          "On",              "On" },
+    { "reverse_chance",    100,        "100.0%",          nullptr },
+    { "repeat_user",       12.5f,      "12.5%",           nullptr },
+    { "user_length",       999,        "999 samples",     nullptr },
+    { "user_length",       1000,       "1.0k samples",    nullptr },
+    { "user_length",       1384,       "1.4k samples",    nullptr },
+    { "user_length",       10000,      "10.0k samples",   nullptr },
+    { "enable_envelope",   0,          "Off",             "Off" },
+    { "envelope_length",   1,          "Long",            "Long" },
+    { "mix_amount",        1,          "0W/100D",         nullptr },
+    { "mix_amount",        51,         "50W/50D",         nullptr },
+    { "pdc",               50000,      "50000 samples",   nullptr },
+    { "deterministic",     1,          "Yes",             "Yes" },
+    { "random_seed",       2000000000, "2000000000",      nullptr },
+};
+// clang-format on
+
+TEST_P (HostedPlugin, ShowsTheValueTextsOfThePlugIn)
+{
+    for (const auto& row : textRows)
+    {
+        SCOPED_TRACE (juce::String (row.id) + " at " + juce::String (row.value));
+        const auto* expected = GetParam() == Format::vst3 ? row.text : row.lv2Text;
+
+        if (expected != nullptr)
+        {
+            EXPECT_EQ (
+                parameterFor (*instance, GetParam(), row.id).getText (normalised (rowFor (row.id), row.value), 1024),
+                expected);
+        }
+    }
+}
+
+//==============================================================================
+TEST_P (HostedPlugin, PlaysExactlyWhatTheProcessorPlays)
+{
+    const auto& reference = referenceOutput();
+    ASSERT_EQ (reference.getNumSamples(), host_scenario::totalSamples);
+
+    // The performance has to glitch for the comparison to mean anything.
+    auto glitched = false;
+
+    for (int i = host_scenario::playStart; i < reference.getNumSamples() && ! glitched; ++i)
+        glitched = std::abs (reference.getSample (0, i) - host_scenario::inputSample (0, i)) > 0.01f;
+
+    ASSERT_TRUE (glitched);
+
+    prepare (*instance, playHead);
+    apply (*instance, GetParam(), host_scenario::performanceSettings);
+    const auto first = play (*instance, playHead);
+    const auto second = playFreshInstance (GetParam());
+
+    if (const auto difference = firstDifference (reference, first))
+        ADD_FAILURE() << "the processor and " << formatName (GetParam()) << " part at " << *difference;
+
+    if (const auto difference = firstDifference (first, second))
+        ADD_FAILURE() << "two runs part at " << *difference;
+}
+
+TEST (HostedPlugins, BothFormatsPlayTheSame)
+{
+    const auto vst3 = playFreshInstance (Format::vst3);
+    const auto lv2 = playFreshInstance (Format::lv2);
+    ASSERT_EQ (vst3.getNumSamples(), host_scenario::totalSamples);
+
+    if (const auto difference = firstDifference (vst3, lv2))
+        ADD_FAILURE() << "VST3 and LV2 part at " << *difference;
+}
+
+//==============================================================================
+TEST_P (HostedPlugin, RestoresItsStateIntoANewInstance)
+{
+    // clang-format off
+    const host_scenario::Setting settings[] = {
+        { "triplet_mode", 1 }, { "min_glitch_length", 2 }, { "max_glitch_length", 5 }, { "reverse_chance", 70 },
+        { "repeat_chance", 80 }, { "repeat_user", 12.5f }, { "user_length", 1384 }, { "envelope_length", 1 },
+        { "mix_amount", 51 }, { "pdc", 300 }, { "deterministic", 1 }, { "random_seed", 99 },
+    };
+    // clang-format on
+
+    prepare (*instance, playHead);
+    apply (*instance, GetParam(), settings);
+    processStoppedBlock (*instance, playHead);
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = host->create (GetParam());
+    ASSERT_NE (restored, nullptr);
+    host_scenario::PlayHead restoredPlayHead;
+    prepare (*restored, restoredPlayHead);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    processStoppedBlock (*restored, restoredPlayHead);
+
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE (setting.id);
+        EXPECT_NEAR (parameterFor (*restored, GetParam(), setting.id).getValue(),
+                     normalised (rowFor (setting.id), setting.value), 1.0e-6f);
+    }
+
+    for (const auto& row : parameterRows)
+    {
+        SCOPED_TRACE (row.id);
+        const auto* original = &parameterFor (*instance, GetParam(), row.id);
+        const auto* copy = &parameterFor (*restored, GetParam(), row.id);
+        EXPECT_NEAR (copy->getValue(), original->getValue(), 1.0e-6f);
+        EXPECT_EQ (copy->getCurrentValueAsText(), original->getCurrentValueAsText());
+    }
+
+    // The two instances have had the same blocks since their settings: they play the same from here.
+    const auto originalOutput = play (*instance, playHead);
+    const auto restoredOutput = play (*restored, restoredPlayHead);
+
+    if (const auto difference = firstDifference (originalOutput, restoredOutput))
+        ADD_FAILURE() << "the original and the restored instance part at " << *difference;
+
+    EXPECT_TRUE (firstDifference (originalOutput, referenceOutput()).has_value());
+}
+
+//==============================================================================
+TEST_P (HostedPlugin, OpensAndClosesTheEditorWhilePlaying)
+{
+    ASSERT_TRUE (instance->hasEditor());
+    prepare (*instance, playHead);
+    apply (*instance, GetParam(), host_scenario::performanceSettings);
+
+    // The engage fade is held while the transport stops, so only the first playback fades the effect
+    // in from the dry sound; every later one starts engaged and they all play the same.
+    constexpr auto engageFadeEnd = host_scenario::playStart + 99;
+    juce::AudioBuffer<float> firstReplay;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        juce::AudioBuffer<float> output;
+
+        {
+            juce::DocumentWindow window ("brakkel", juce::Colours::black, 0);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+
+            // The audio thread plays the whole performance while the editor is up and the message
+            // loop runs its timers and paints.
+            std::atomic<bool> finished{ false };
+            std::thread audioThread (
+                [&]
+                {
+                    output = play (*instance, playHead);
+                    finished = true;
+                });
+
+            for (int slice = 0; slice < 10 || ! finished; ++slice)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            audioThread.join();
+
+            EXPECT_EQ (editor->getWidth(), 799);
+            EXPECT_EQ (editor->getHeight(), 345);
+            EXPECT_EQ (window.getContentComponent(), editor.get());
+            window.clearContentComponent();
+        }
+
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+
+        if (round == 0)
+        {
+            if (const auto difference = firstDifference (referenceOutput(), output))
+                ADD_FAILURE() << "with the editor open, the processor and " << formatName (GetParam()) << " part at "
+                              << *difference;
+        }
+        else
+        {
+            if (const auto difference = firstDifference (referenceOutput(), output, engageFadeEnd))
+                ADD_FAILURE() << "after the engage fade of a replay, the processor and " << formatName (GetParam())
+                              << " part at " << *difference;
+
+            if (round == 1)
+                firstReplay = output;
+            else if (const auto difference = firstDifference (firstReplay, output))
+                ADD_FAILURE() << "two replays part at " << *difference;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& testInfo) { return formatName (testInfo.param).toStdString(); });
+
+} // namespace
+
+/** The tests run inside a JUCE application, as a host does: JUCE sets up Xlib for threads and its
+    error handling only for one, and the plug-ins' editors run their own copies of JUCE beside it. */
+class HostTestApplication final : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "brakkel host tests"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String&) override
+    {
+        // Open the display before any plug-in does.
+        juce::Desktop::getInstance().getDisplays();
+
+        // A home folder of our own: the plug-in's settings and presets stay apart from the user's, and
+        // the LV2 bundle under test is the one "installed" in it.
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("brakkel-host-tests-home", "", false);
+        home.getChildFile (".lv2").createDirectory();
+        juce::File (BRAKKEL_LV2_BUNDLE).createSymbolicLink (home.getChildFile (".lv2/brakkel.lv2"), true);
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+
+        auto arguments = getCommandLineParameterArray();
+        arguments.insert (0, "brakkel_host_tests");
+        std::vector<char*> argv;
+
+        for (auto& argument : arguments)
+            argv.push_back (const_cast<char*> (argument.toRawUTF8()));
+
+        auto argc = (int) argv.size();
+        ::testing::InitGoogleTest (&argc, argv.data());
+
+        host = std::make_unique<Host>();
+        setApplicationReturnValue (RUN_ALL_TESTS());
+        host.reset();
+        quit();
+    }
+
+    void shutdown() override { home.deleteRecursively(); }
+
+private:
+    juce::File home;
+};
+
+START_JUCE_APPLICATION (HostTestApplication)
