@@ -173,7 +173,15 @@ void BrakkelAudioProcessor::synchroniseTransport (bool hostPlaying)
                 clearRecording();
 
                 if (deterministicParam->get())
+                {
                     random.setSeed (randomSeedParam->get());
+
+                    // Until the first boundary decides, the previous glitch's counters run on, and while
+                    // stopped those came from decisions of the unseeded generator. A seeded playback
+                    // starts from a clean glitch instead, so it sounds the same to the very first sample.
+                    cycleRemaining = glitchRemaining = cycleElapsed = 0;
+                    forward = true;
+                }
             }
         }
         else if (previousBlockStartTime > blockStartTime)

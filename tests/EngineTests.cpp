@@ -612,3 +612,25 @@ TEST (Engine, TheBlockSizeDoesNotChangeTheSound)
         EXPECT_EQ (firstDifference, -1) << "block size " << blockSize;
     }
 }
+
+TEST (GlitchDecision, ASeededPlaybackIsTheSameFromItsVeryFirstSample)
+{
+    // While the transport stands at 0, every block starts on a boundary and the unseeded generator keeps
+    // deciding; none of that may reach the first sample of a seeded playback.
+    std::vector<float> firstSamples;
+
+    for (int instance = 0; instance < 40; ++instance)
+    {
+        Host host (44100.0, 512);
+        host.set ("deterministic", 1.0f);
+        host.set ("random_chance", 100.0f);
+        host.set ("reverse_chance", 50.0f);
+        host.playHead.isPlaying = false;
+        host.run (512 * (1 + instance % 5));
+        host.playHead.isPlaying = true;
+        firstSamples.push_back (host.run (512, [] (juce::int64) { return 0.5f; }).getSample (0, 0));
+    }
+
+    for (const auto sample : firstSamples)
+        EXPECT_EQ (sample, firstSamples.front());
+}

@@ -161,7 +161,8 @@ TEST (SessionState, MalformedBlobsChangeNothing)
 
     blobs.push_back (blobOf ("this is not XML"));
     blobs.push_back (blobOf ("<brakkel><PARAM id=\"random_chance\" value=\"99\"/>")); // cut short
-    blobs.push_back (blobOf ("\xff\xfe<\x80\x81brakkel/>"));                          // not UTF-8
+    blobs.push_back (blobOf ("\xff\xfe<\x80\x81"
+                             "brakkel/>")); // not UTF-8
     blobs.push_back (blobOf (""));
     blobs.push_back (blobOf ("<brakkel gui_size=\"1\"")); // cut off inside the first tag
 

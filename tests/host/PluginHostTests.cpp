@@ -117,11 +117,7 @@ const juce::AudioBuffer<float>& referenceOutput()
     return output;
 }
 
-/** Where two renders first part, if they do, looking from sample `from` on.
-
-    The first sample of a playback is left out: it still plays the glitch that the slice clock drew
-    while the transport stood at 0, before deterministic mode reseeds the generator, and a fresh
-    instance draws that from its own seed. */
+/** Where two renders first part, if they do, looking from sample `from` on. */
 std::optional<juce::String> firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
                                              int from = 0)
 {
@@ -136,8 +132,7 @@ std::optional<juce::String> firstDifference (const juce::AudioBuffer<float>& a, 
     {
         for (int i = from; i < a.getNumSamples(); ++i)
         {
-            if (i == host_scenario::playStart ||
-                juce::exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
+            if (juce::exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
                 continue;
 
             if (! first.has_value())
