@@ -253,11 +253,27 @@ TEST (Presets, LoadPresetXmlChangesParametersOnly)
     EXPECT_FALSE (p.useMidi);
     EXPECT_FALSE (p.reverseGuard);
 
-    for (const auto* text : { "", "not xml", "<other><PARAM id=\"user_length\" value=\"99\"/></other>", "<brakkel" })
+    // The last one is valid XML but for a broken UTF-8 sequence, which once made the reader run past
+    // the end of the text.
+    for (const auto& text :
+         { juce::String(), juce::String ("not xml"),
+           juce::String ("<other><PARAM id=\"user_length\" value=\"99\"/></other>"), juce::String ("<brakkel"),
+           juce::String::fromUTF8 ("<brakkel><PARAM id=\"user_length\" value=\"99\"/>\xff\xff\xff</brakkel>"),
+           juce::String::fromUTF8 ("<brakkel><PARAM id=\"user_length\" value=\"99\"/>\xeb\xeb\xeb</brakkel>"),
+           // markup our documents never use, where the XML reader has read past its input
+           // or stalled: declared entities, unknown entities, processing instructions
+           juce::String ("<!DOCTYPE b [<!ENTITY e \"<PARAM id='user_length' value='99'/>\">]><brakkel>&e;</brakkel>"),
+           juce::String ("<brakkel>&bogus;<PARAM id=\"user_length\" value=\"99\"/></brakkel>"),
+           juce::String ("<brakkel><?pi x?><PARAM id=\"user_length\" value=\"99\"/></brakkel>") })
     {
         p.loadPresetXml (text);
         EXPECT_EQ (plain (p, "user_length"), 1234.0f) << text;
     }
+
+    // What our own files hold still loads: a declaration, a comment, the five plain entities.
+    p.loadPresetXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<!-- kept by hand &amp; with care -->\r\n"
+                     "<brakkel note=\"a &lt; b &amp;&#38; c\"><PARAM id=\"user_length\" value=\"99\"/></brakkel>\r\n");
+    EXPECT_EQ (plain (p, "user_length"), 99.0f);
 }
 
 TEST (FactoryPrograms, ElevenInFourCategories)

@@ -12,9 +12,12 @@ namespace
 {
 BrakkelAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static BrakkelAudioProcessor instance;
-    return instance;
+    // Made once and kept to the end of the process: libFuzzer leaves through exit(), and tearing JUCE
+    // down among the other static destructors is not what is being tested here.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new BrakkelAudioProcessor();
+    juce::ignoreUnused (juce);
+    return *instance;
 }
 
 void check (bool condition)
