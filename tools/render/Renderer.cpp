@@ -5,6 +5,7 @@
 
 #include "engine/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
+#include "state/ParameterDocument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -287,7 +288,7 @@ namespace
                 throw Failure (exitBadInput, "cannot read preset " + quoted (file) + ": no such file");
 
             const auto text = file.loadFileAsString();
-            const auto xml = juce::parseXML (text);
+            const auto xml = parseParameterDocument (text);
 
             if (xml == nullptr)
                 throw Failure (exitBadInput, quoted (file) + " is not a brakkel preset: it is not XML");
