@@ -176,7 +176,8 @@ TEST_F (EditorFixture, TheFactoryProgramsAreListedForTheOptionsMenu)
 
 TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
 {
-    const auto artefacts = juce::File::getCurrentWorkingDirectory();
+    // Pictures for people to look at, beside the test binary in the build folder.
+    const auto artefacts = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 
     for (const auto scale : { 0.5f, 0.666f, 1.0f })
     {
