@@ -21,11 +21,11 @@ void dropValuesThatAreNotNumbers (juce::XmlElement& document)
         if (! param->hasAttribute ("value"))
             continue;
 
-        const auto text = param->getStringAttribute ("value").trim();
-        const auto isNumber = text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") &&
-                              text.containsAnyOf ("0123456789") && std::isfinite (text.getDoubleValue());
-
-        if (! isNumber)
+        // A number is written back in plain form: the framework reads the value again from the text, and
+        // its reader has undefined behaviour on absurd exponents such as "0.e200000047683716".
+        if (const auto value = vrm::Legacy::readDecimal (param->getStringAttribute ("value"), true))
+            param->setAttribute ("value", *value);
+        else
             param->removeAttribute ("value");
     }
 }
@@ -80,7 +80,7 @@ void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // An absent or zero size means an old session, which opened at full size. Anything else the editor
     // could not show (negative, not a number, huge) comes back as the nearest of its three sizes.
-    const auto storedSize = xml->getDoubleAttribute (guiSizeAttribute, 0.0);
+    const auto storedSize = vrm::Legacy::readDecimal (xml->getStringAttribute (guiSizeAttribute), false).value_or (0.0);
     guiSize = vrm::Legacy::sanitiseEditorScale (juce::exactlyEqual (storedSize, 0.0) ? 1.0 : storedSize, 1.0f);
 
     showWaveform.exchange (xml->getBoolAttribute (showWaveformAttribute, true));

@@ -198,9 +198,21 @@ TEST (SessionState, BadParameterValuesNeverReachTheEngine)
 
     // reverse_chance: 0 to 100, default 13.
     const Case cases[] = {
-        { "42", 42.0f },  { " 42 ", 42.0f }, { "1e9", 100.0f },  { "-5", 0.0f },     { "nan", 13.0f },
-        { "NaN", 13.0f }, { "inf", 13.0f },  { "-inf", 13.0f },  { "1e999", 13.0f }, { "", 13.0f },
-        { "abc", 13.0f }, { "-", 13.0f },    { "12abc", 13.0f }, { "0x20", 13.0f },
+        { "42", 42.0f },
+        { " 42 ", 42.0f },
+        { "1e9", 100.0f },
+        { "-5", 0.0f },
+        { "nan", 13.0f },
+        { "NaN", 13.0f },
+        { "inf", 13.0f },
+        { "-inf", 13.0f },
+        { "1e999", 13.0f },
+        { "", 13.0f },
+        { "abc", 13.0f },
+        { "-", 13.0f },
+        { "12abc", 13.0f },
+        { "0x20", 13.0f },
+        { "0.e200000047683716", 0.0f }, // zero, though its exponent overflowed the framework's own reader
     };
 
     for (const auto& c : cases)
@@ -222,11 +234,12 @@ TEST (SessionState, BadParameterValuesNeverReachTheEngine)
 TEST (SessionState, StoredSizesAlwaysGiveTheEditorAUsableScale)
 {
     const std::pair<const char*, float> cases[] = {
-        { "0.5", 0.5f },   { "0.6660000085830688", 0.666f },
-        { "1.0", 1.0f },   { "0", 1.0f },
-        { "abc", 1.0f },   { "-2", 1.0f },
-        { "nan", 1.0f },   { "1e308", 1.0f },
-        { "0.7", 0.666f }, { "0.01", 0.5f },
+        { "0.5", 0.5f },          { "0.6660000085830688", 0.666f },
+        { "1.0", 1.0f },          { "0", 1.0f },
+        { "abc", 1.0f },          { "-2", 1.0f },
+        { "nan", 1.0f },          { "1e308", 1.0f },
+        { "1e2000000000", 1.0f }, { "0.7", 0.666f },
+        { "0.01", 0.5f },
     };
 
     for (const auto& [text, scale] : cases)

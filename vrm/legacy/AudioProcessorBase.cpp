@@ -1,5 +1,6 @@
 #include "vrm/legacy/AudioProcessorBase.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -51,7 +52,7 @@ std::optional<float> AudioProcessorBase::readSizeDefault()
     // The menu only ever writes 0.5, 0.666 or 1. Anything else, a text that is not a number included,
     // keeps the medium size rather than opening a window of no size at all.
     if (const auto text = readDefaultFile (getSizeDefaultFile()))
-        return sanitiseEditorScale (text->getDoubleValue(), editorScales[1]);
+        return sanitiseEditorScale (readDecimal (*text, false).value_or (0.0), editorScales[1]);
 
     return std::nullopt;
 }
@@ -119,6 +120,24 @@ bool writeTextFileAtomically (const juce::File& target, const juce::String& text
     }
 
     return temp.overwriteTargetFileWithTemporary();
+}
+
+std::optional<double> readDecimal (const juce::String& text, bool wholeText)
+{
+    const auto trimmed = text.trim().toStdString();
+    auto first = trimmed.data();
+    const auto last = trimmed.data() + trimmed.size();
+
+    if (first != last && *first == '+' && first + 1 != last && *(first + 1) != '-')
+        ++first;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (first, last, value);
+
+    if (error != std::errc() || ! std::isfinite (value) || (wholeText && end != last))
+        return std::nullopt;
+
+    return value;
 }
 
 long long parseLeadingInteger (const juce::String& text)

@@ -53,6 +53,11 @@ float sanitiseEditorScale (double scale, float fallback);
     "\r\n". Returns false when anything failed. */
 bool writeTextFileAtomically (const juce::File& target, const juce::String& text);
 
+/** The decimal number at the start of a text (after blanks and an optional sign), whatever the locale,
+    or nothing when there is none or it is not finite. With `wholeText` only blanks may follow it.
+    Unlike the framework's own reading it has no undefined behaviour on absurd exponents. */
+std::optional<double> readDecimal (const juce::String& text, bool wholeText);
+
 /** C's atoi, without its undefined behaviour on overflow: blanks, an optional sign, then digits. */
 long long parseLeadingInteger (const juce::String& text);
 
