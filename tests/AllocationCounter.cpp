@@ -3,6 +3,17 @@
 #include <cstdlib>
 #include <new>
 
+// ThreadSanitizer brings its own operator new, which cannot be replaced a second time: under it nothing
+// is counted and the allocation tests skip themselves.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BRAKKEL_NO_ALLOCATION_COUNTING 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define BRAKKEL_NO_ALLOCATION_COUNTING 1
+#endif
+
 namespace
 {
 thread_local bool counting = false;
@@ -33,6 +44,15 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
+bool ScopedAllocationCounter::isAvailable()
+{
+#if BRAKKEL_NO_ALLOCATION_COUNTING
+    return false;
+#else
+    return true;
+#endif
+}
+
 ScopedAllocationCounter::ScopedAllocationCounter()
 {
     allocations = 0;
@@ -49,6 +69,7 @@ std::size_t ScopedAllocationCounter::count() const
     return allocations;
 }
 
+#if ! BRAKKEL_NO_ALLOCATION_COUNTING
 void* operator new (std::size_t size)
 {
     return allocate (size);
@@ -119,3 +140,4 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free (p);
 }
+#endif

@@ -11,6 +11,9 @@ struct ScopedAllocationCounter
 
     std::size_t count() const;
 
+    /** False in builds whose sanitizer owns operator new; allocation tests skip themselves there. */
+    static bool isAvailable();
+
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 };

@@ -534,6 +534,9 @@ TEST (Engine, FloatAndDoublePrecisionMakeTheSameDecisions)
 
 TEST (Engine, ProcessBlockNeverAllocates)
 {
+    if (! ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "this build's sanitizer owns operator new";
+
     Host host (48000.0, 512);
     host.set ("repeat_chance", 100.0f);
     host.set ("random_chance", 60.0f);

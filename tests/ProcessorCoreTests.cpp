@@ -143,6 +143,9 @@ TEST (ProcessorCore, ExtraOutputChannelsAreCleared)
 
 TEST (ProcessorCore, TheAllocationCounterSeesAllocations)
 {
+    if (! ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "this build's sanitizer owns operator new";
+
     ScopedAllocationCounter counter;
     auto p = std::make_unique<int> (3);
     std::vector<float> v (100);
