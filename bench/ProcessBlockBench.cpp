@@ -45,19 +45,32 @@ void fillNoise (juce::AudioBuffer<T>& buffer, juce::Random& random)
             buffer.setSample (ch, i, (T) (random.nextFloat() * 2.0f - 1.0f));
 }
 
+/** A prepared processor playing at 120 beats per minute, with a block of noise to feed it. */
 template <typename T>
-void processPlaying (benchmark::State& state)
+struct Rig
 {
+    explicit Rig (juce::int64 noiseSeed)
+    {
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (sampleRate, blockSize);
+        juce::Random random (noiseSeed);
+        fillNoise (input, random);
+    }
+
+    ~Rig() { processor.setPlayHead (nullptr); }
+
     juce::ScopedJuceInitialiser_GUI juce;
     BrakkelAudioProcessor processor;
     BenchPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    juce::Random random (1);
-    juce::AudioBuffer<T> input (2, blockSize), block (2, blockSize);
-    fillNoise (input, random);
+    juce::AudioBuffer<T> input{ 2, blockSize }, block{ 2, blockSize };
     juce::MidiBuffer midi;
+};
+
+template <typename T>
+void processPlaying (benchmark::State& state)
+{
+    Rig<T> rig (1);
+    auto& [juce, processor, playHead, input, block, midi] = rig;
 
     for (auto _ : state)
     {
@@ -72,21 +85,12 @@ void processPlaying (benchmark::State& state)
     state.counters["ns_per_frame"] =
         benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
-    processor.setPlayHead (nullptr);
 }
 
 void worstBlockAcrossStartsAndStops (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    BrakkelAudioProcessor processor;
-    BenchPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    juce::Random random (2);
-    juce::AudioBuffer<float> input (2, blockSize), block (2, blockSize);
-    fillNoise (input, random);
-    juce::MidiBuffer midi;
+    Rig<float> rig (2);
+    auto& [juce, processor, playHead, input, block, midi] = rig;
     std::vector<double> times;
 
     for (auto _ : state)
@@ -102,10 +106,9 @@ void worstBlockAcrossStartsAndStops (benchmark::State& state)
                 playHead.time = 0;
 
             block.makeCopyOf (input, true);
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = threadMicroseconds();
             processor.processBlock (block, midi);
-            times.push_back (
-                std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+            times.push_back (threadMicroseconds() - start);
 
             if (playHead.playing)
                 playHead.time += blockSize;
@@ -119,7 +122,6 @@ void worstBlockAcrossStartsAndStops (benchmark::State& state)
     state.counters["median_block_us"] = sorted[sorted.size() / 2];
     state.counters["slowest_block_us"] = sorted.back();
     state.counters["slowest_over_median"] = sorted.back() / sorted[sorted.size() / 2];
-    processor.setPlayHead (nullptr);
 }
 } // namespace
 
