@@ -152,8 +152,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
 
     panelImage = juce::ImageCache::getFromMemory (BinaryData::panel_png, BinaryData::panel_pngSize);
-    setSize ((int) (baseWidth * scale),
-             (int) ((processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope) * scale));
+    sizeWindow();
 
     about.setText (vrm::composeAboutText ("brakkel", BRAKKEL_VERSION_STRING, processor.wrapperType));
     modal.body.icon = juce::ImageCache::getFromMemory (BinaryData::about_png, BinaryData::about_pngSize);
@@ -294,10 +293,16 @@ void BrakkelEditor::setScale (float newScale)
     processor.guiSize = newScale;
     randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
-    setSize ((int) (baseWidth * scale),
-             (int) ((processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope) * scale));
+    sizeWindow();
     applyValueBubbles();
     resized();
+}
+
+void BrakkelEditor::sizeWindow()
+{
+    // Keeps the window's position: only its size follows the scale and the scope strip.
+    const auto height = processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope;
+    setSize ((int) (baseWidth * scale), (int) (height * scale));
 }
 
 void BrakkelEditor::toggleWaveform()
@@ -305,7 +310,7 @@ void BrakkelEditor::toggleWaveform()
     const auto shown = ! processor.showWaveform.load();
     processor.showWaveform.exchange (shown);
 
-    setSize ((int) (baseWidth * scale), (int) ((shown ? baseHeightWithScope : baseHeightWithoutScope) * scale));
+    sizeWindow();
     scope.setVisible (shown);
     resized();
 }

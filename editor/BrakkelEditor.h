@@ -76,6 +76,7 @@ private:
     void configureKnob (Widget& widget, int numMarks, int markStyle);
     void checkMinimumTint (bool changedByMaximum);
     void applyValueBubbles();
+    void sizeWindow();
     void installOptionsMenuHooks();
     void updateSeedFieldEnablement();
     std::vector<juce::Slider*> slidersUsingPopupLeft() const;
