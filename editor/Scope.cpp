@@ -1,10 +1,18 @@
 #include "editor/Scope.h"
 #include "engine/BrakkelAudioProcessor.h"
 
-Scope::Scope (BrakkelAudioProcessor& p)
-    : processor (&p)
+Scope::Scope (const GlitchEngine::Display& displayToShow, const Recording& recordingToShow,
+              const std::atomic<float>& pdcToUse)
+    : display (displayToShow)
+    , recording (recordingToShow)
+    , pdc (pdcToUse)
 {
     startTimerHz (25);
+}
+
+Scope::Scope (BrakkelAudioProcessor& p)
+    : Scope (p.engine().display(), p.engine().recording(), *p.parameters.getRawParameterValue (ParameterIDs::pdc))
+{
 }
 
 Scope::~Scope()
@@ -26,9 +34,9 @@ void Scope::paint (juce::Graphics& g)
 
     const auto topHeight = height / 2;
     const auto bottomHeight = height - topHeight;
-    const auto slices = processor->tripletModeParam->get() ? 12 : 16;
+    const auto slices = display.slicesPerBar.load();
     const auto sliceWidth = (float) ((double) width / slices);
-    const auto barLength = processor->samplesPerBar.load();
+    const auto barLength = display.samplesPerBar.load();
     const auto h = (float) height;
 
     // Draws a band that may run past the right edge, continuing from the left.
@@ -40,20 +48,20 @@ void Scope::paint (juce::Graphics& g)
             g.fillRect (0.0f, 0.0f, x + w - (float) width, h);
     };
 
-    if (processor->playing)
+    if (display.playing.load())
     {
-        const auto isForward = processor->forward.load();
-        const auto glitchSlices = processor->glitchSlices.load();
-        const auto x0 = (float) processor->glitchStartSlice.load() * sliceWidth;
+        const auto isForward = display.forward.load();
+        const auto glitchSlices = display.glitchSlices.load();
+        const auto x0 = (float) display.glitchStartSlice.load() * sliceWidth;
         const auto w0 = (float) glitchSlices * sliceWidth;
 
         g.setColour (juce::Colour (isForward ? forwardColour : reverseColour));
         fillWrapped (x0, w0);
 
-        if (processor->repeatActive)
+        if (display.repeatActive.load())
         {
             // A reversed glitch plays its repeat from the end of its region.
-            const auto f = (double) width * ((double) processor->repeatLength.load() / barLength);
+            const auto f = (double) width * ((double) display.repeatLength.load() / barLength);
             const auto xr = isForward ? (double) x0 : (double) x0 + ((double) ((float) glitchSlices * sliceWidth) - f);
             g.setColour (juce::Colour (repeatColour));
             fillWrapped ((float) xr, (float) f);
@@ -66,8 +74,8 @@ void Scope::paint (juce::Graphics& g)
             g.drawLine (x, 0.0f, x, h);
         };
 
-        head (processor->writePosition.load(), recordHeadColour);
-        head (processor->readPosition.load(), playHeadColour);
+        head (display.writePosition.load(), recordHeadColour);
+        head (display.readPosition.load(), playHeadColour);
     }
 
     g.setColour (juce::Colour (gridColour));
@@ -87,13 +95,11 @@ void Scope::paintWaveform (juce::Graphics& g, int width, int topHeight, int bott
     const auto k = (int) samplesPerColumn;
     const auto centre0 = topHeight / 2;
     const auto centre1 = topHeight + bottomHeight / 2;
-    auto position = (double) juce::roundToInt (processor->pdcParam->get());
+    auto position = (double) juce::roundToInt (pdc.load());
 
     // The audio thread writes the recording while this reads it; only a resize must wait for us.
-    const juce::ScopedLock lock (processor->recordBufferResizeLock);
-    const auto& buffer = processor->recordBuffer;
-    const auto length = buffer.getNumChannels() == 2 ? buffer.getNumSamples() : 0;
-    const auto cleared = length == 0 || processor->recordBufferCleared.load();
+    const juce::ScopedLock lock (recording.resizeLock());
+    const auto cleared = recording.isCleared();
 
     const auto peak = [&] (int channel, int start)
     {
@@ -101,13 +107,9 @@ void Scope::paintWaveform (juce::Graphics& g, int width, int topHeight, int bott
             return 0.0;
 
         auto low = 0.0, high = 0.0;
-        const auto* samples = buffer.getReadPointer (channel);
-
         for (int i = 0; i < k; ++i)
         {
-            const auto index = (juce::int64) start + i;
-            const auto value =
-                index >= 0 && index < length ? BrakkelAudioProcessor::loadRecorded (samples[index]) : 0.0;
+            const auto value = recording.readForDisplay (channel, (juce::int64) start + i);
             low = i == 0 ? value : juce::jmin (low, value);
             high = i == 0 ? value : juce::jmax (high, value);
         }

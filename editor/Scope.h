@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "engine/GlitchEngine.h"
+
 class BrakkelAudioProcessor;
 
 /** The strip along the bottom of the window: one bar of the recording, the slice grid, the region the
@@ -10,6 +12,10 @@ class BrakkelAudioProcessor;
 class Scope final : public juce::Component, public juce::Timer
 {
 public:
+    /** Shows what `engine` publishes, its recording shifted left by `pdc` samples. */
+    Scope (const GlitchEngine::Display& display, const Recording& recording, const std::atomic<float>& pdc);
+
+    /** Shows the processor's engine, shifted by its "pdc" parameter. */
     explicit Scope (BrakkelAudioProcessor& processor);
     ~Scope() override;
 
@@ -28,7 +34,9 @@ public:
 private:
     void paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const;
 
-    BrakkelAudioProcessor* processor;
+    const GlitchEngine::Display& display;
+    const Recording& recording;
+    const std::atomic<float>& pdc;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Scope)
 };

@@ -6,31 +6,9 @@ BrakkelAudioProcessor::BrakkelAudioProcessor()
                                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "brakkel", createParameterLayout())
+    , handles (ParameterHandles::from (parameters))
+    , midiControl (parameters)
 {
-    // MIDI keys 60 to 82: four gate the switches, twelve raise a chance to 100 % while held.
-    const auto gate = [this] (int note, juce::AudioParameterBool* p) { noteTargets[(size_t) (note - 60)].gate = p; };
-    int slot = 0;
-    const auto momentary = [this, &slot] (int note, juce::AudioParameterFloat* p) {
-        noteTargets[(size_t) (note - 60)] = { nullptr, p, slot++ };
-    };
-
-    gate (60, engageParam);
-    momentary (61, repeat3QuartersParam);
-    gate (62, passThruParam);
-    momentary (63, repeatHalfBarParam);
-    gate (64, preserveBufferParam);
-    gate (65, forceRepeatParam);
-    momentary (66, repeat1BeatParam);
-    momentary (67, randomChanceParam);
-    momentary (68, repeatThree16thsParam);
-    momentary (69, reverseChanceParam);
-    momentary (70, repeat8thParam);
-    momentary (73, repeat16thParam);
-    momentary (75, repeat32ndParam);
-    momentary (78, repeat64thParam);
-    momentary (80, repeat128thParam);
-    momentary (82, repeatUserParam);
-
     if (const auto scale = readSizeDefault())
         guiSize = *scale;
 
@@ -39,27 +17,18 @@ BrakkelAudioProcessor::BrakkelAudioProcessor()
 
 BrakkelAudioProcessor::~BrakkelAudioProcessor() = default;
 
+juce::AudioProcessorValueTreeState::ParameterLayout BrakkelAudioProcessor::createParameterLayout()
+{
+    // The stored MIDI default decides before any parameter exists.
+    if (const auto midiDefault = readMidiDefault())
+        useMidi.store (*midiDefault);
+
+    return createParameters();
+}
+
 void BrakkelAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    currentSampleRate = sampleRate;
-
-    // One minute of audio: a bar fits while the tempo is at least 4 beats per minute.
-    const auto n = std::isfinite (sampleRate) && sampleRate > 0.0 ? (int) juce::jmin (sampleRate * 60.0, 1.0e9) : 0;
-
-    {
-        const juce::ScopedLock lock (recordBufferResizeLock);
-
-        if (recordBuffer.getNumChannels() != 2 || recordBuffer.getNumSamples() != n)
-            recordBuffer.setSize (2, n, false, false, false);
-
-        recordBuffer.clear();
-        recordBufferCleared = true;
-    }
-
-    highestWrittenIndex = -1;
-
-    resyncPending = true;
-    playing = false;
+    glitchEngine.prepare (sampleRate);
 }
 
 bool BrakkelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -70,6 +39,159 @@ bool BrakkelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 juce::AudioProcessorEditor* BrakkelAudioProcessor::createEditor()
 {
     return new BrakkelEditor (*this, parameters);
+}
+
+GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
+{
+    GlitchEngine::Settings s;
+    s.engage = handles.engage->get();
+    s.tripletMode = handles.tripletMode->get();
+    s.passThru = handles.passThru->get();
+    s.preserveBuffer = handles.preserveBuffer->get();
+    s.minGlitchLength = handles.minGlitchLength->get();
+    s.maxGlitchLength = handles.maxGlitchLength->get();
+    s.forceRepeat = handles.forceRepeat->get();
+    s.reverseChance = handles.reverseChance->get();
+    s.randomChance = handles.randomChance->get();
+    s.repeatChance = handles.repeatChance->get();
+
+    for (size_t row = 0; row < repeatRows.size(); ++row)
+        s.repeatChances[row] = handles.repeatChances[row]->get();
+
+    s.userLength = handles.userLength->get();
+    s.enableEnvelope = handles.enableEnvelope->get();
+    s.longEnvelope = handles.envelopeLength->get();
+    s.mixAmount = handles.mixAmount->get();
+    s.deterministic = handles.deterministic->get();
+    s.randomSeed = handles.randomSeed->get();
+    s.reverseGuard = reverseGuard.load (std::memory_order_relaxed);
+    return s;
+}
+
+//==============================================================================
+void BrakkelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processSamples (buffer, midi);
+}
+
+void BrakkelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processSamples (buffer, midi);
+}
+
+GlitchEngine::Transport BrakkelAudioProcessor::takePositionSnapshot (int numSamples)
+{
+    const auto* host = getPlayHead();
+
+    if (const auto position =
+            host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>{})
+    {
+        positionInfo.resetToDefault();
+
+        if (const auto sig = position->getTimeSignature())
+        {
+            positionInfo.timeSigNumerator = sig->numerator;
+            positionInfo.timeSigDenominator = sig->denominator;
+        }
+
+        if (const auto loop = position->getLoopPoints())
+        {
+            positionInfo.ppqLoopStart = loop->ppqStart;
+            positionInfo.ppqLoopEnd = loop->ppqEnd;
+        }
+
+        if (const auto frameRate = position->getFrameRate())
+            positionInfo.frameRate = *frameRate;
+
+        if (const auto seconds = position->getTimeInSeconds())
+            positionInfo.timeInSeconds = *seconds;
+
+        if (const auto lastBarStart = position->getPpqPositionOfLastBarStart())
+            positionInfo.ppqPositionOfLastBarStart = *lastBarStart;
+
+        if (const auto ppq = position->getPpqPosition())
+            positionInfo.ppqPosition = *ppq;
+
+        if (const auto origin = position->getEditOriginTime())
+            positionInfo.editOriginTime = *origin;
+
+        if (const auto bpm = position->getBpm())
+            positionInfo.bpm = *bpm;
+
+        if (const auto samples = position->getTimeInSamples())
+            positionInfo.timeInSamples = *samples;
+
+        positionInfo.isPlaying = position->getIsPlaying();
+        positionInfo.isRecording = position->getIsRecording();
+        positionInfo.isLooping = position->getIsLooping();
+    }
+    else if (positionInfo.isPlaying)
+    {
+        // Some hosts (LV2 ones among them) report the position only when it changes. While the transport
+        // runs, a block without a position follows the previous one, as the host's own clock does.
+        positionInfo.timeInSamples += previousBlockLength;
+
+        if (const auto rate = glitchEngine.sampleRate(); rate > 0.0)
+            positionInfo.timeInSeconds += previousBlockLength / rate;
+    }
+
+    previousBlockLength = numSamples;
+
+    return { positionInfo.bpm, positionInfo.timeInSamples, positionInfo.isPlaying };
+}
+
+template <typename SampleType>
+void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), numChannels);
+         ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    auto settings = readSettings();
+    glitchEngine.beginBlock (takePositionSnapshot (numSamples), settings, numSamples);
+
+    if (numChannels < 2)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    // A note acts on its own sample: the block is rendered up to the note, the note changes its
+    // parameter, and the rest of the block runs with the new settings.
+    int done = 0;
+
+    for (const auto event : midi)
+    {
+        const auto position = event.samplePosition;
+
+        if (position < 0)
+            continue;
+
+        if (position >= numSamples)
+            break;
+
+        if (! useMidi.load (std::memory_order_relaxed))
+            continue;
+
+        glitchEngine.process (left, right, done, position);
+        done = position;
+
+        if (midiControl.handleEvent (event.data, event.numBytes))
+        {
+            if (midiControl.takeEngageNote())
+                engageNoteReceived = true;
+
+            settings = readSettings();
+            glitchEngine.setSettings (settings);
+        }
+    }
+
+    glitchEngine.process (left, right, done, numSamples);
 }
 
 //==============================================================================

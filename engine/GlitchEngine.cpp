@@ -1,15 +1,11 @@
-// The per-sample glitch engine of BrakkelAudioProcessor: the slice clock, the transport sync, recording,
-// playback with its envelope and mix, the glitch decisions and MIDI note control.
-
-#include "engine/BrakkelAudioProcessor.h"
-#include "engine/TimeModulo.h"
+#include "engine/GlitchEngine.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-/** engageLevel moves by this much per sample, so a full fade in or out takes 99 samples. */
+/** The engage level moves by this much per sample, so a full fade in or out takes 99 samples. */
 constexpr float engageStep = 0.010203f;
 
 /** The recording fades in and out over this many samples at the bar's edges while the reverse guard is on,
@@ -20,26 +16,20 @@ constexpr int barEdgeFade = 1000;
     rather than cutting slices of a sample or two. Keeps a 1/128 repeat at least one sample long. */
 constexpr double shortestBar = 256.0;
 
-/** A bar is four beats, whatever the host's time signature. */
-constexpr double beatsPerBar = 4.0;
-
-/** Repeat lengths as multiples of a slice, from three quarters of a bar down to 1/128. */
-constexpr double repeatMultiples[] = { 12.0, 8.0, 4.0, 3.0, 2.0, 1.0, 0.5, 0.25, 0.125 };
-
 /** A chance in percent passes a draw from [0, 1) when it is above a hundred times the draw. */
-bool chancePasses (float chance, float draw)
+bool chancePasses (float chance, float draw) noexcept
 {
     return chance > 100.0f * draw;
 }
 
 /** Brings a slice number into 0 ..< slices; reversed and guarded glitches can step below the first slice. */
-int wrapSlice (int slice, int slices)
+int wrapSlice (int slice, int slices) noexcept
 {
     slice %= slices;
     return slice < 0 ? slice + slices : slice;
 }
 
-void countDown (int& counter)
+void countDown (int& counter) noexcept
 {
     // Saturates: with the transport held in a pre-roll the counters may run for days without a decision.
     if (counter > std::numeric_limits<int>::min())
@@ -47,115 +37,48 @@ void countDown (int& counter)
 }
 } // namespace
 
-void BrakkelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+GlitchEngine::GlitchEngine() = default;
+
+void GlitchEngine::prepare (double sampleRate)
 {
-    processSamples (buffer, midi);
+    currentSampleRate = sampleRate;
+
+    // One minute of audio: a bar fits while the tempo is at least 4 beats per minute.
+    const auto n = std::isfinite (sampleRate) && sampleRate > 0.0 ? (int) juce::jmin (sampleRate * 60.0, 1.0e9) : 0;
+    recordBuffer.allocate (n);
+
+    resyncPending = true;
+    playing = false;
+    published.playing.store (false, std::memory_order_relaxed);
 }
 
-void BrakkelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+bool GlitchEngine::updateClock (double bpm) noexcept
 {
-    processSamples (buffer, midi);
-}
+    slicesPerBar = slicesPerBarFor (current.tripletMode);
+    published.slicesPerBar.store (slicesPerBar, std::memory_order_relaxed);
 
-void BrakkelAudioProcessor::takePositionSnapshot (int numSamples)
-{
-    const auto* host = getPlayHead();
-
-    if (const auto position =
-            host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>{})
-    {
-        positionInfo.resetToDefault();
-
-        if (const auto sig = position->getTimeSignature())
-        {
-            positionInfo.timeSigNumerator = sig->numerator;
-            positionInfo.timeSigDenominator = sig->denominator;
-        }
-
-        if (const auto loop = position->getLoopPoints())
-        {
-            positionInfo.ppqLoopStart = loop->ppqStart;
-            positionInfo.ppqLoopEnd = loop->ppqEnd;
-        }
-
-        if (const auto frameRate = position->getFrameRate())
-            positionInfo.frameRate = *frameRate;
-
-        if (const auto seconds = position->getTimeInSeconds())
-            positionInfo.timeInSeconds = *seconds;
-
-        if (const auto lastBarStart = position->getPpqPositionOfLastBarStart())
-            positionInfo.ppqPositionOfLastBarStart = *lastBarStart;
-
-        if (const auto ppq = position->getPpqPosition())
-            positionInfo.ppqPosition = *ppq;
-
-        if (const auto origin = position->getEditOriginTime())
-            positionInfo.editOriginTime = *origin;
-
-        if (const auto bpm = position->getBpm())
-            positionInfo.bpm = *bpm;
-
-        if (const auto samples = position->getTimeInSamples())
-            positionInfo.timeInSamples = *samples;
-
-        positionInfo.isPlaying = position->getIsPlaying();
-        positionInfo.isRecording = position->getIsRecording();
-        positionInfo.isLooping = position->getIsLooping();
-    }
-    else if (positionInfo.isPlaying)
-    {
-        // Some hosts (LV2 ones among them) report the position only when it changes. While the transport
-        // runs, a block without a position follows the previous one, as the host's own clock does.
-        positionInfo.timeInSamples += previousBlockLength;
-
-        if (currentSampleRate > 0.0)
-            positionInfo.timeInSeconds += previousBlockLength / currentSampleRate;
-    }
-
-    previousBlockLength = numSamples;
-}
-
-bool BrakkelAudioProcessor::updateClock()
-{
-    slicesPerBar = tripletModeParam->get() ? 12 : 16;
-
-    const auto barLength = currentSampleRate * 60.0 / positionInfo.bpm * beatsPerBar;
+    const auto barLength = currentSampleRate * 60.0 / bpm * beatsPerBar;
 
     // A tempo of zero, below 4 beats per minute (a bar longer than the recording), negative or not a
     // number leaves the clock where it was; the block then runs as if the transport were stopped.
-    if (! (barLength >= shortestBar && barLength <= (double) recordBuffer.getNumSamples()))
+    if (! (barLength >= shortestBar && barLength <= (double) recordBuffer.size()))
         return false;
 
-    samplesPerBar.store (barLength, std::memory_order_relaxed);
+    samplesPerBar = barLength;
+    published.samplesPerBar.store (barLength, std::memory_order_relaxed);
     sliceLength = barLength / slicesPerBar;
 
-    for (size_t row = 0; row < std::size (repeatMultiples); ++row)
-        repeatLengths[row] = (int) (repeatMultiples[row] * sliceLength);
+    for (size_t row = 0; row < repeatRows.size(); ++row)
+        repeatLengths[row] = (int) (repeatRows[row].sliceMultiple * sliceLength);
 
-    repeatLengths[9] = userLengthParam->get();
+    // The user length is counted in samples, whatever the tempo.
+    repeatLengths[userRepeatRow] = current.userLength;
     return true;
 }
 
-void BrakkelAudioProcessor::clearRecording()
+void GlitchEngine::synchroniseTransport (bool hostPlaying) noexcept
 {
-    if (highestWrittenIndex < 0)
-        return;
-
-    for (int channel = 0; channel < recordBuffer.getNumChannels(); ++channel)
-    {
-        auto* samples = recordBuffer.getWritePointer (channel);
-
-        for (int i = 0; i <= highestWrittenIndex; ++i)
-            storeRecorded (samples[i], 0.0);
-    }
-
-    highestWrittenIndex = -1;
-}
-
-void BrakkelAudioProcessor::synchroniseTransport (bool hostPlaying)
-{
-    const auto bar = samplesPerBar.load (std::memory_order_relaxed);
+    const auto bar = samplesPerBar;
 
     if (hostPlaying)
     {
@@ -170,17 +93,18 @@ void BrakkelAudioProcessor::synchroniseTransport (bool hostPlaying)
                 writePosition = position;
                 readPosition = position;
                 slicesUntilDecision = 0;
-                clearRecording();
+                recordBuffer.clear();
 
-                if (deterministicParam->get())
+                if (current.deterministic)
                 {
-                    random.setSeed (randomSeedParam->get());
+                    random.setSeed (current.randomSeed);
 
                     // Until the first boundary decides, the previous glitch's counters run on, and while
                     // stopped those came from decisions of the unseeded generator. A seeded playback
                     // starts from a clean glitch instead, so it sounds the same to the very first sample.
                     cycleRemaining = glitchRemaining = cycleElapsed = 0;
                     forward = true;
+                    published.forward.store (true, std::memory_order_relaxed);
                 }
             }
         }
@@ -202,13 +126,36 @@ void BrakkelAudioProcessor::synchroniseTransport (bool hostPlaying)
     {
         playing = false;
         resyncPending = true;
-        clearRecording();
+        recordBuffer.clear();
     }
+
+    published.playing.store (playing, std::memory_order_relaxed);
 }
 
-float BrakkelAudioProcessor::envelopeGain() const
+void GlitchEngine::beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept
 {
-    const auto fadeOut = ! enableEnvelopeParam->get() ? 100 : (envelopeLengthParam->get() ? 1000 : 500);
+    current = settings;
+    blockStartTime = transport.timeInSamples;
+
+    clockRuns = updateClock (transport.bpm);
+    synchroniseTransport (transport.isPlaying && clockRuns);
+
+    // The mix glides to its new value across the block. An empty block still moves the mix on: the next
+    // block starts from the new value.
+    const auto mixTarget = current.mixAmount;
+    mixRamp.reset (numSamples);
+    mixRamp.setCurrentAndTargetValue ((float) lastMix);
+    mixRamp.setTargetValue (mixTarget);
+    lastMix = mixTarget;
+
+    // The record head's index and the slice-boundary test are both host time modulo a length.
+    recordIndex.start (blockStartTime, samplesPerBar - 1.0);
+    slicePhase.start (blockStartTime, sliceLength);
+}
+
+float GlitchEngine::envelopeGain() const noexcept
+{
+    const auto fadeOut = ! current.enableEnvelope ? 100 : (current.longEnvelope ? 1000 : 500);
     const auto fadeIn = fadeOut / 5;
 
     int count = 0, divisor = 1;
@@ -225,121 +172,77 @@ float BrakkelAudioProcessor::envelopeGain() const
     return juce::jlimit (0.0f, 1.0f, (1.0f / (float) divisor) * (float) count);
 }
 
-template <typename SampleType>
-void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
+void GlitchEngine::process (float* left, float* right, int start, int end) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    processSamples (left, right, start, end);
+}
 
-    const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = buffer.getNumChannels();
+void GlitchEngine::process (double* left, double* right, int start, int end) noexcept
+{
+    processSamples (left, right, start, end);
+}
 
-    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), numChannels);
-         ++channel)
-        buffer.clear (channel, 0, numSamples);
+template <typename SampleType>
+void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start, int end) noexcept
+{
+    recordBuffer.markInUse();
 
-    takePositionSnapshot (numSamples);
-    blockStartTime = positionInfo.timeInSamples;
-
-    const auto clockRuns = updateClock();
-    synchroniseTransport (positionInfo.isPlaying && clockRuns);
-
-    // An empty block still moves the mix on: the next block starts from the new value.
-    const auto mixTarget = mixAmountParam->get();
-    mixRamp.reset (numSamples);
-    mixRamp.setCurrentAndTargetValue ((float) lastMix);
-    mixRamp.setTargetValue (mixTarget);
-    lastMix = mixTarget;
-
-    if (numChannels < 2)
-        return;
-
-    auto* out0 = buffer.getWritePointer (0);
-    auto* out1 = buffer.getWritePointer (1);
-    const auto recordLength = recordBuffer.getNumChannels() == 2 ? recordBuffer.getNumSamples() : 0;
-    auto* rec0 = recordLength > 0 ? recordBuffer.getWritePointer (0) : nullptr;
-    auto* rec1 = recordLength > 0 ? recordBuffer.getWritePointer (1) : nullptr;
-
-    if (recordLength > 0)
-        recordBufferCleared.store (false, std::memory_order_relaxed);
-
-    auto midiEvent = midi.cbegin();
-    const auto midiEnd = midi.cend();
-
-    const auto bar = samplesPerBar.load (std::memory_order_relaxed);
+    const auto recordLength = recordBuffer.size();
+    const auto bar = samplesPerBar;
     const auto wholeBar = (int) bar;
-    const auto isPlaying = playing.load();
-    const auto guardEdges = reverseGuard.load();
+    const auto isPlaying = playing;
+    const auto guardEdges = current.reverseGuard;
 
-    // The record head's index and the slice-boundary test are both host time modulo a length.
-    TimeModulo recordIndex, slicePhase;
-    recordIndex.start (blockStartTime, bar - 1.0);
-    slicePhase.start (blockStartTime, sliceLength);
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = start; i < end; ++i)
     {
-        for (; midiEvent != midiEnd; ++midiEvent)
-        {
-            const auto event = *midiEvent;
-
-            if (event.samplePosition > i)
-                break;
-
-            if (event.samplePosition == i && useMidi.load (std::memory_order_relaxed))
-                handleMidiEvent (event.data, event.numBytes);
-        }
-
         const auto x0 = out0[i];
         const auto x1 = out1[i];
 
         // Recording. writePosition was set at the end of the previous sample, so input sample i lands
         // at the index of host time blockStartTime + i - 1. Negative host times are not recorded.
-        if (isPlaying && ! preserveBufferParam->get())
+        if (isPlaying && ! current.preserveBuffer)
         {
-            const auto w = writePosition.load (std::memory_order_relaxed);
+            const auto w = writePosition;
 
             if (w >= 0 && w < recordLength)
             {
                 if (guardEdges && (w < barEdgeFade || w >= bar - barEdgeFade))
                 {
                     const auto gain = w <= barEdgeFade - 1 ? w / (double) barEdgeFade : (bar - w) / barEdgeFade;
-                    storeRecorded (rec0[w], (double) x0 * gain);
-                    storeRecorded (rec1[w], (double) x1 * gain);
+                    recordBuffer.write (w, (double) x0 * gain, (double) x1 * gain);
                 }
                 else
                 {
-                    storeRecorded (rec0[w], (double) x0);
-                    storeRecorded (rec1[w], (double) x1);
+                    recordBuffer.write (w, (double) x0, (double) x1);
                 }
-
-                highestWrittenIndex = juce::jmax (highestWrittenIndex, w);
             }
         }
 
-        const auto engaged = engageParam->get();
+        const auto engaged = current.engage;
 
         if (isPlaying)
         {
             if (engaged)
-                engageLevel = engageLevel < 1.0f ? engageLevel + engageStep : 1.0f;
+                engage = engage < 1.0f ? engage + engageStep : 1.0f;
             else
-                engageLevel = engageLevel > 0.0f ? engageLevel - engageStep : 0.0f;
+                engage = engage > 0.0f ? engage - engageStep : 0.0f;
         }
 
         const auto wet = ((double) mixRamp.getNextValue() - 1.0) / 100.0;
 
         if (isPlaying && engaged)
         {
-            const auto wetEffective = (double) engageLevel * wet;
+            const auto wetEffective = (double) engage * wet;
             const auto gain = (double) envelopeGain();
-            const auto r = readPosition.load (std::memory_order_relaxed);
+            const auto r = readPosition;
             const auto inRange = r >= 0 && r < recordLength;
-            const auto s0 = inRange ? rec0[r] : 0.0;
-            const auto s1 = inRange ? rec1[r] : 0.0;
+            const auto s0 = inRange ? recordBuffer.read (0, r) : 0.0;
+            const auto s1 = inRange ? recordBuffer.read (1, r) : 0.0;
 
             out0[i] = (SampleType) (s0 * gain * wetEffective + (double) x0 * (1.0 - wetEffective));
             out1[i] = (SampleType) (s1 * gain * wetEffective + (double) x1 * (1.0 - wetEffective));
         }
-        else if (! passThruParam->get())
+        else if (! current.passThru)
         {
             // "Block": only the dry share of the input sounds.
             const auto dry = (SampleType) 1 - (SampleType) wet;
@@ -353,12 +256,12 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
 
         const auto time = blockStartTime + i;
 
-        writePosition.store ((int) recordIndex.value(), std::memory_order_relaxed);
+        writePosition = (int) recordIndex.value();
         recordIndex.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar length; the record head one
         // sample earlier, so the two drift by a sample at the bar's end.
-        auto r = readPosition.load (std::memory_order_relaxed) + (forward.load (std::memory_order_relaxed) ? 1 : -1);
+        auto r = readPosition + (forward ? 1 : -1);
 
         if (r >= bar)
             r -= wholeBar;
@@ -372,11 +275,11 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         if (cycleRemaining == 0)
         {
             r = cycleStartReadPosition;
-            cycleRemaining = repeatLength.load (std::memory_order_relaxed);
+            cycleRemaining = repeatLength;
             cycleElapsed = 0;
         }
 
-        readPosition.store (r, std::memory_order_relaxed);
+        readPosition = r;
 
         // Slice boundary: the first sample less than one sample past a multiple of the slice length.
         const auto onBoundary = slicePhase.value() < 1.0;
@@ -391,26 +294,44 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
                 startNextGlitch (time);
         }
     }
+
+    published.writePosition.store (writePosition, std::memory_order_relaxed);
+    published.readPosition.store (readPosition, std::memory_order_relaxed);
+
+    if (clockRuns)
+        publishNextBoundary (blockStartTime + end);
 }
 
-void BrakkelAudioProcessor::startNextGlitch (juce::int64 time)
+void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
 {
-    const auto bar = samplesPerBar.load (std::memory_order_relaxed);
+    // slicePhase now stands at `time`: a boundary is a time less than one sample past a multiple of the
+    // slice length, and the first one from here is where the phase next drops below 1.
+    const auto phase = slicePhase.value();
+    auto next = phase < 1.0 ? time : time + (std::int64_t) std::ceil (sliceLength - phase);
+
+    if (next < 0)
+        next = 0;
+
+    published.nextBoundaryTime.store (next, std::memory_order_relaxed);
+}
+
+void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
+{
+    const auto bar = samplesPerBar;
 
     // The draws come in a fixed order, so a seed always gives the same sequence of glitches.
-    const auto isForward = ! chancePasses (reverseChanceParam->get(), random.nextFloat());
-    forward.store (isForward, std::memory_order_relaxed);
+    forward = ! chancePasses (current.reverseChance, random.nextFloat());
 
-    const auto lo = minGlitchLengthParam->get();
-    const auto hi = maxGlitchLengthParam->get();
+    const auto lo = current.minGlitchLength;
+    const auto hi = current.maxGlitchLength;
     const auto length = lo < hi ? lo + random.nextInt (hi - lo + 1) : hi;
 
     slicesUntilDecision = length;
-    glitchSlices.store (length, std::memory_order_relaxed);
+    glitchSlices = length;
 
     int slice = 0, position = 0;
 
-    if (chancePasses (randomChanceParam->get(), random.nextFloat()))
+    if (chancePasses (current.randomChance, random.nextFloat()))
     {
         slice = random.nextInt (slicesPerBar);
         position = (int) (slice * sliceLength - 1.0);
@@ -418,12 +339,12 @@ void BrakkelAudioProcessor::startNextGlitch (juce::int64 time)
         if (position < 0)
             position += (int) bar;
 
-        if (reverseGuard.load (std::memory_order_relaxed))
+        if (current.reverseGuard)
         {
             // Keep the glitch away from the record head, so it never plays across the seam between
             // fresh and bar-old audio.
             const auto span = (length + 1) * sliceLength;
-            const auto write = writePosition.load (std::memory_order_relaxed);
+            const auto write = writePosition;
             auto ahead = write + span;
             auto behind = position - span;
 
@@ -446,92 +367,43 @@ void BrakkelAudioProcessor::startNextGlitch (juce::int64 time)
         slice = (int) std::round (position / sliceLength);
     }
 
-    chosenSlice.store (slice, std::memory_order_relaxed);
-    glitchStartSlice.store (isForward ? slice : wrapSlice (slice - length, slicesPerBar), std::memory_order_relaxed);
-    readPosition.store (position, std::memory_order_relaxed);
+    chosenSlice = slice;
+    glitchStartSlice = forward ? slice : wrapSlice (slice - length, slicesPerBar);
+    readPosition = position;
 
     cycleStartReadPosition = position;
     cycleRemaining = glitchRemaining = (int) (length * sliceLength);
     cycleElapsed = 0;
-    repeatActive.store (false, std::memory_order_relaxed);
+    repeatActive = false;
 
     // The repeat draw is taken even when the repeat is forced.
-    if (chancePasses (repeatChanceParam->get(), random.nextFloat()) || forceRepeatParam->get())
+    if (chancePasses (current.repeatChance, random.nextFloat()) || current.forceRepeat)
         pickRepeatLength();
     else
-        repeatLength.store (cycleRemaining, std::memory_order_relaxed);
+        repeatLength = cycleRemaining;
+
+    published.forward.store (forward, std::memory_order_relaxed);
+    published.glitchSlices.store (glitchSlices, std::memory_order_relaxed);
+    published.glitchStartSlice.store (glitchStartSlice, std::memory_order_relaxed);
+    published.repeatActive.store (repeatActive, std::memory_order_relaxed);
+    published.repeatLength.store (repeatLength, std::memory_order_relaxed);
+    published.lastDecisionTime.store (time, std::memory_order_relaxed);
+    published.glitchCount.fetch_add (1, std::memory_order_relaxed);
 }
 
-void BrakkelAudioProcessor::pickRepeatLength()
+void GlitchEngine::pickRepeatLength() noexcept
 {
     // A cascade: a row is only reached when every longer row has failed its draw.
-    const juce::AudioParameterFloat* const rows[] = { repeat3QuartersParam,  repeatHalfBarParam, repeat1BeatParam,
-                                                      repeatThree16thsParam, repeat8thParam,     repeat16thParam,
-                                                      repeat32ndParam,       repeat64thParam,    repeat128thParam,
-                                                      repeatUserParam };
-
-    for (size_t row = 0; row < std::size (rows); ++row)
+    for (size_t row = 0; row < repeatRows.size(); ++row)
     {
-        if (chancePasses (rows[row]->get(), random.nextFloat()))
+        if (chancePasses (current.repeatChances[row], random.nextFloat()))
         {
             cycleRemaining = repeatLengths[row];
-            repeatActive.store (true, std::memory_order_relaxed);
-            repeatLength.store (cycleRemaining, std::memory_order_relaxed);
+            repeatActive = true;
+            repeatLength = cycleRemaining;
             return;
         }
     }
 
-    repeatLength.store (cycleRemaining, std::memory_order_relaxed);
-}
-
-void BrakkelAudioProcessor::handleMidiEvent (const juce::uint8* data, int numBytes)
-{
-    // Read straight from the buffer's bytes: building a MidiMessage could allocate for long messages.
-    if (numBytes < 3)
-        return;
-
-    const auto status = data[0];
-
-    if (status < 0x80 || status > 0x9f)
-        return;
-
-    const auto isNoteOn = (status & 0xf0) == 0x90;
-    handleMidiNote (data[1] & 0x7f, isNoteOn && (data[2] & 0x7f) > 0);
-}
-
-void BrakkelAudioProcessor::handleMidiNote (int note, bool press)
-{
-    if (note < 60 || note > 82)
-        return;
-
-    const auto& target = noteTargets[(size_t) (note - 60)];
-
-    const auto set = [] (juce::RangedAudioParameter& parameter, float normalised)
-    {
-        parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (normalised);
-        parameter.endChangeGesture();
-    };
-
-    if (target.gate != nullptr)
-    {
-        set (*target.gate, press ? 1.0f : 0.0f);
-
-        if (note == 60 && press)
-            engageNoteReceived = true;
-    }
-    else if (target.momentary != nullptr)
-    {
-        auto& saved = savedNoteValues[(size_t) target.slot];
-
-        if (press)
-        {
-            saved = target.momentary->get();
-            set (*target.momentary, 1.0f);
-        }
-        else
-        {
-            set (*target.momentary, target.momentary->convertTo0to1 ((float) saved));
-        }
-    }
+    repeatLength = cycleRemaining;
 }

@@ -1,5 +1,4 @@
 #include "state/ParameterLayout.h"
-#include "engine/BrakkelAudioProcessor.h"
 #include "state/ParameterTexts.h"
 
 namespace
@@ -42,13 +41,6 @@ std::unique_ptr<juce::AudioParameterInt> makeInt (const juce::String& id, const 
                                                                          { return text (value); }));
 }
 
-/** Hands the parameter to the layout and keeps a non-owning handle to it for the audio thread. */
-template <typename Param>
-void add (juce::AudioProcessorValueTreeState::ParameterLayout& layout, Param*& handle, std::unique_ptr<Param> param)
-{
-    handle = param.get();
-    layout.add (std::move (param));
-}
 } // namespace
 
 std::unique_ptr<juce::AudioParameterFloat> makeProbability (const juce::String& id, const juce::String& name,
@@ -58,49 +50,80 @@ std::unique_ptr<juce::AudioParameterFloat> makeProbability (const juce::String& 
                                                         percentAttributes());
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout BrakkelAudioProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
 {
-    // The stored MIDI default decides before any parameter exists.
-    if (const auto midiDefault = readMidiDefault())
-        useMidi.store (*midiDefault);
-
+    namespace ID = ParameterIDs;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    add (layout, engageParam, makeSwitch ("engage", "Engage Glitch", true, "On", "Off"));
-    add (layout, tripletModeParam, makeSwitch ("triplet_mode", "Slice Sync", false, "1/8T", "1/16"));
-    add (layout, passThruParam, makeSwitch ("pass_thru", "Pass through", true, "Pass", "Block"));
-    add (layout, preserveBufferParam, makeSwitch ("preserve_buffer", "Preserve Buffer", false, "Preserve", "Rewrite"));
-    add (layout, minGlitchLengthParam,
-         makeInt ("min_glitch_length", "Min. Glitch Length", 1, 16, 1, ParameterTexts::sliceCount));
-    add (layout, maxGlitchLengthParam,
-         makeInt ("max_glitch_length", "Max. Glitch Length", 1, 16, 3, ParameterTexts::sliceCount));
-    add (layout, forceRepeatParam, makeSwitch ("force_repeat", "Force Beat Repeat", false, "On", "Off"));
-    add (layout, reverseChanceParam, makeProbability ("reverse_chance", "Reverse Probability", 13.0f));
-    add (layout, randomChanceParam, makeProbability ("random_chance", "Random Play Position Probability", 50.0f));
-    add (layout, repeatChanceParam, makeProbability ("repeat_chance", "Beat Repeat Probability", 33.3f));
-    add (layout, repeat3QuartersParam, makeProbability ("repeat_3quarters", "Repeat % chance : 3/4", 0.0f));
-    add (layout, repeatHalfBarParam, makeProbability ("repeat_halfBar", "Repeat % chance : 1/2", 0.0f));
-    add (layout, repeat1BeatParam, makeProbability ("repeat_1beat", "Repeat % chance : 1/4", 0.0f));
-    add (layout, repeatThree16thsParam, makeProbability ("repeat_three16ths", "Repeat % chance : 3/16", 0.0f));
-    add (layout, repeat8thParam, makeProbability ("repeat_8th", "Repeat % chance : 1/8", 33.3f));
-    add (layout, repeat16thParam, makeProbability ("repeat_16th", "Repeat % chance : 1/16", 42.0f));
-    add (layout, repeat32ndParam, makeProbability ("repeat_32nd", "Repeat % chance : 1/32", 50.0f));
-    add (layout, repeat64thParam, makeProbability ("repeat_64th", "Repeat % chance : 1/64", 50.0f));
-    add (layout, repeat128thParam, makeProbability ("repeat_128th", "Repeat % chance : 1/128", 50.0f));
-    add (layout, repeatUserParam, makeProbability ("repeat_user", "Repeat % chance : user defined", 50.0f));
-    add (layout, userLengthParam,
-         makeInt ("user_length", "User Beat Repeat Length", 10, 10000, 777, ParameterTexts::sampleLength));
-    add (layout, enableEnvelopeParam, makeSwitch ("enable_envelope", "Repeat Envelope", true, "On", "Off"));
-    add (layout, envelopeLengthParam, makeSwitch ("envelope_length", "Envelope Length", false, "Long", "Short"));
-    add (layout, mixAmountParam,
-         std::make_unique<juce::AudioParameterFloat> (
-             pid ("mix_amount"), "Mix Amount", juce::NormalisableRange<float>{ 1.0f, 101.0f, 0.0f, 1.0f }, 101.0f,
-             juce::AudioParameterFloatAttributes().withStringFromValueFunction (
-                 [] (float value, int) { return ParameterTexts::wetDry (value); })));
-    add (layout, pdcParam, makeInt ("pdc", "Scope Delay Comp.", 0, 50000, 0, ParameterTexts::delay));
-    add (layout, deterministicParam, makeSwitch ("deterministic", "Deterministic", false, "Yes", "No"));
-    add (layout, randomSeedParam,
-         std::make_unique<juce::AudioParameterInt> (pid ("random_seed"), "Random Seed", 0, 2000000000, 23));
+    layout.add (makeSwitch (ID::engage, "Engage Glitch", true, "On", "Off"),
+                makeSwitch (ID::tripletMode, "Slice Sync", false, "1/8T", "1/16"),
+                makeSwitch (ID::passThru, "Pass through", true, "Pass", "Block"),
+                makeSwitch (ID::preserveBuffer, "Preserve Buffer", false, "Preserve", "Rewrite"),
+                makeInt (ID::minGlitchLength, "Min. Glitch Length", 1, 16, 1, ParameterTexts::sliceCount),
+                makeInt (ID::maxGlitchLength, "Max. Glitch Length", 1, 16, 3, ParameterTexts::sliceCount),
+                makeSwitch (ID::forceRepeat, "Force Beat Repeat", false, "On", "Off"),
+                makeProbability (ID::reverseChance, "Reverse Probability", 13.0f),
+                makeProbability (ID::randomChance, "Random Play Position Probability", 50.0f),
+                makeProbability (ID::repeatChance, "Beat Repeat Probability", 33.3f));
+
+    for (const auto& row : repeatRows)
+        layout.add (makeProbability (row.id, row.name, row.defaultChance));
+
+    layout.add (makeInt (ID::userLength, "User Beat Repeat Length", 10, 10000, 777, ParameterTexts::sampleLength),
+                makeSwitch (ID::enableEnvelope, "Repeat Envelope", true, "On", "Off"),
+                makeSwitch (ID::envelopeLength, "Envelope Length", false, "Long", "Short"),
+                std::make_unique<juce::AudioParameterFloat> (
+                    pid (ID::mixAmount), "Mix Amount", juce::NormalisableRange<float>{ 1.0f, 101.0f, 0.0f, 1.0f },
+                    101.0f,
+                    juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+                        [] (float value, int) { return ParameterTexts::wetDry (value); })),
+                makeInt (ID::pdc, "Scope Delay Comp.", 0, 50000, 0, ParameterTexts::delay),
+                makeSwitch (ID::deterministic, "Deterministic", false, "Yes", "No"),
+                std::make_unique<juce::AudioParameterInt> (pid (ID::randomSeed), "Random Seed", 0, 2000000000, 23));
 
     return layout;
+}
+
+namespace
+{
+/** The parameter of this ID and type; the layout made it, so it is there. */
+template <typename Param>
+Param* find (juce::AudioProcessorValueTreeState& state, const char* id)
+{
+    auto* parameter = dynamic_cast<Param*> (state.getParameter (id));
+    jassert (parameter != nullptr);
+    return parameter;
+}
+} // namespace
+
+ParameterHandles ParameterHandles::from (juce::AudioProcessorValueTreeState& state)
+{
+    namespace ID = ParameterIDs;
+    using Bool = juce::AudioParameterBool;
+    using Int = juce::AudioParameterInt;
+    using Float = juce::AudioParameterFloat;
+
+    ParameterHandles h;
+    h.engage = find<Bool> (state, ID::engage);
+    h.tripletMode = find<Bool> (state, ID::tripletMode);
+    h.passThru = find<Bool> (state, ID::passThru);
+    h.preserveBuffer = find<Bool> (state, ID::preserveBuffer);
+    h.minGlitchLength = find<Int> (state, ID::minGlitchLength);
+    h.maxGlitchLength = find<Int> (state, ID::maxGlitchLength);
+    h.forceRepeat = find<Bool> (state, ID::forceRepeat);
+    h.reverseChance = find<Float> (state, ID::reverseChance);
+    h.randomChance = find<Float> (state, ID::randomChance);
+    h.repeatChance = find<Float> (state, ID::repeatChance);
+
+    for (size_t row = 0; row < repeatRows.size(); ++row)
+        h.repeatChances[row] = find<Float> (state, repeatRows[row].id);
+
+    h.userLength = find<Int> (state, ID::userLength);
+    h.enableEnvelope = find<Bool> (state, ID::enableEnvelope);
+    h.envelopeLength = find<Bool> (state, ID::envelopeLength);
+    h.mixAmount = find<Float> (state, ID::mixAmount);
+    h.pdc = find<Int> (state, ID::pdc);
+    h.deterministic = find<Bool> (state, ID::deterministic);
+    h.randomSeed = find<Int> (state, ID::randomSeed);
+    return h;
 }

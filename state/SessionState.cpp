@@ -62,7 +62,7 @@ void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
-    xml->setAttribute (guiSizeAttribute, (double) guiSize);
+    xml->setAttribute (guiSizeAttribute, (double) guiSize.load());
     xml->setAttribute (showWaveformAttribute, showWaveform.load() ? 1 : 0);
     xml->setAttribute (useMidiAttribute, useMidi.load() ? 1 : 0);
     xml->setAttribute (reverseGuardAttribute, reverseGuard.load() ? 1 : 0);

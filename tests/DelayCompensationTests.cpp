@@ -11,7 +11,7 @@ struct DelayPanel : ::testing::Test
 {
     DelayPanel() { panel.setBounds (0, 0, 799, 55); }
 
-    int pdc() const { return processor.pdcParam->get(); }
+    int pdc() const { return juce::roundToInt (processor.parameters.getRawParameterValue ("pdc")->load()); }
 
     BrakkelAudioProcessor processor;
     DelayCompensation panel{ processor.parameters };

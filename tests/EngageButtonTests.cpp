@@ -15,7 +15,7 @@ struct EngageFixture : ::testing::Test
         button.stopTimer(); // the tests tick it by hand
     }
 
-    bool engaged() const { return processor.engageParam->get(); }
+    bool engaged() const { return processor.readSettings().engage; }
 
     void press (MouseButton which = MouseButton::left) { button.mouseDown (mouseEvent (button, centre, which)); }
     void release (MouseButton which = MouseButton::left) { button.mouseUp (mouseEvent (button, centre, which)); }
@@ -43,7 +43,7 @@ struct EngageFixture : ::testing::Test
 
 TEST_F (EngageFixture, AShortPressEngagesOnlyWhileHeld)
 {
-    processor.engageParam->setValueNotifyingHost (0.0f);
+    processor.parameters.getParameter ("engage")->setValueNotifyingHost (0.0f);
     ASSERT_FALSE (button.getToggleState());
 
     press();
@@ -56,7 +56,7 @@ TEST_F (EngageFixture, AShortPressEngagesOnlyWhileHeld)
 
 TEST_F (EngageFixture, HoldingForThirtyTicksLatchesWithAGreenFlash)
 {
-    processor.engageParam->setValueNotifyingHost (0.0f);
+    processor.parameters.getParameter ("engage")->setValueNotifyingHost (0.0f);
     press();
     tick (29);
     EXPECT_FALSE (button.latched);
@@ -99,9 +99,9 @@ TEST_F (EngageFixture, TheMidiEngageNoteDropsTheLatch)
 
 TEST_F (EngageFixture, AutomationShowsOnWithoutLatching)
 {
-    processor.engageParam->setValueNotifyingHost (0.0f);
+    processor.parameters.getParameter ("engage")->setValueNotifyingHost (0.0f);
     EXPECT_EQ (shownImage(), &button.offImage);
-    processor.engageParam->setValueNotifyingHost (1.0f);
+    processor.parameters.getParameter ("engage")->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (button.getToggleState());
     EXPECT_EQ (shownImage(), &button.onImage);
 
@@ -112,7 +112,7 @@ TEST_F (EngageFixture, AutomationShowsOnWithoutLatching)
 
 TEST_F (EngageFixture, OnlyTheLeftButtonAndTheCentralSquareCount)
 {
-    processor.engageParam->setValueNotifyingHost (0.0f);
+    processor.parameters.getParameter ("engage")->setValueNotifyingHost (0.0f);
 
     for (const auto which : { MouseButton::right, MouseButton::middle })
     {

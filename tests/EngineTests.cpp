@@ -50,9 +50,9 @@ TEST (SliceClock, BoundariesAndRecordHeadAt441kHzAnd120Bpm)
     for (juce::int64 t = 0; t < 22100; ++t)
     {
         host.run (1);
-        EXPECT_DOUBLE_EQ (host.processor.samplesPerBar.load(), bar120);
+        EXPECT_DOUBLE_EQ (host.processor.engine().display().samplesPerBar.load(), bar120);
 
-        if (host.processor.readPosition == (int) (t % 88199))
+        if (host.processor.engine().display().readPosition == (int) (t % 88199))
             boundaries.push_back (t);
     }
 
@@ -63,8 +63,8 @@ TEST (SliceClock, BoundariesAndRecordHeadAt441kHzAnd120Bpm)
     for (int i = 0; i < 30; ++i)
     {
         host.run (1);
-        highestWrite = std::max (highestWrite, host.processor.writePosition.load());
-        lowestWrite = std::min (lowestWrite, host.processor.writePosition.load());
+        highestWrite = std::max (highestWrite, host.processor.engine().display().writePosition.load());
+        lowestWrite = std::min (lowestWrite, host.processor.engine().display().writePosition.load());
     }
 
     EXPECT_EQ (highestWrite, 88198) << "the record head wraps one sample before the bar length";
@@ -110,16 +110,17 @@ TEST (GlitchDecision, DrawsTakenInEachConfiguration)
 
         host.run (1); // time 0: re-sync, reseed, and the first boundary decides
 
-        EXPECT_EQ (drawsTaken (host.processor.random, 77), c.draws);
-        EXPECT_EQ (host.processor.glitchSlices,
-                   c.minLength > c.maxLength ? c.maxLength : host.processor.glitchSlices.load());
+        EXPECT_EQ (drawsTaken (host.processor.engine().generator(), 77), c.draws);
+        EXPECT_EQ (host.processor.engine().display().glitchSlices,
+                   c.minLength > c.maxLength ? c.maxLength : host.processor.engine().display().glitchSlices.load());
 
         if (c.minLength >= c.maxLength)
-            EXPECT_EQ (host.processor.glitchSlices, c.maxLength);
+            EXPECT_EQ (host.processor.engine().display().glitchSlices, c.maxLength);
 
         const auto repeats = c.firstRow > 0.0f;
-        EXPECT_EQ (host.processor.repeatActive.load(), repeats);
-        EXPECT_EQ (host.processor.repeatLength, repeats ? 66150 : (int) (host.processor.glitchSlices * 5512.5));
+        EXPECT_EQ (host.processor.engine().display().repeatActive.load(), repeats);
+        EXPECT_EQ (host.processor.engine().display().repeatLength,
+                   repeats ? 66150 : (int) (host.processor.engine().display().glitchSlices * 5512.5));
     }
 }
 
@@ -136,7 +137,7 @@ TEST (GlitchDecision, ChanceOfZeroNeverPassesAndOfAHundredAlwaysDoes)
         for (int block = 0; block < 2000; ++block)
         {
             host.run (64);
-            (host.processor.forward ? forwards : backwards)++;
+            (host.processor.engine().display().forward ? forwards : backwards)++;
         }
 
         EXPECT_EQ (chance > 0.0f ? forwards : backwards, 0) << chance;
@@ -235,11 +236,11 @@ TEST (Playback, SixteenthRepeatCyclesReturnToTheirStart)
         const auto block = host.run (1, Host::ramp);
         in.push_back (Host::ramp (i));
         out.push_back (block.getSample (0, 0));
-        read.push_back (host.processor.readPosition);
+        read.push_back (host.processor.engine().display().readPosition);
     }
 
-    EXPECT_TRUE (host.processor.repeatActive);
-    EXPECT_EQ (host.processor.repeatLength, 5512);
+    EXPECT_TRUE (host.processor.engine().display().repeatActive);
+    EXPECT_EQ (host.processor.engine().display().repeatLength, 5512);
 
     // The glitch decided at time 0 starts its cycles at index 0 and jumps back every 5512 samples.
     for (const auto cycleEnd : { 5512, 11024, 16536 })
@@ -266,20 +267,20 @@ TEST (Playback, EngagingFadesInOver99SamplesAndDisengagingIsImmediate)
     host.set ("pass_thru", 0.0f);
     host.set ("engage", 0.0f);
     host.run (1000);
-    EXPECT_EQ (host.processor.engageLevel, 0.0f);
+    EXPECT_EQ (host.processor.engine().engageLevel(), 0.0f);
 
     host.set ("engage", 1.0f);
     host.run (98);
-    EXPECT_LT (host.processor.engageLevel, 1.0f);
+    EXPECT_LT (host.processor.engine().engageLevel(), 1.0f);
     host.run (1);
-    EXPECT_GE (host.processor.engageLevel, 1.0f);
+    EXPECT_GE (host.processor.engine().engageLevel(), 1.0f);
     host.run (1);
-    EXPECT_EQ (host.processor.engageLevel, 1.0f);
+    EXPECT_EQ (host.processor.engine().engageLevel(), 1.0f);
 
     host.set ("engage", 0.0f);
     const auto out = runConstant (host, 1);
     EXPECT_EQ (out[0], 0.0f) << "blocked at a fully wet mix from the first disengaged sample";
-    EXPECT_NEAR (host.processor.engageLevel, 1.0f - 0.010203f, 1.0e-6);
+    EXPECT_NEAR (host.processor.engine().engageLevel(), 1.0f - 0.010203f, 1.0e-6);
 }
 
 TEST (Playback, NotEngagedPassesOrBlocksByTheMix)
@@ -338,11 +339,12 @@ TEST (Recording, PreserveFreezesTheBuffer)
     Host host;
     host.run (100000);
     host.set ("preserve_buffer", 1.0f);
-    const auto frozen = host.processor.recordBuffer;
+    const auto frozen = host.processor.engine().recording().buffer();
     host.run (100000, [] (juce::int64) { return 0.25f; });
 
     for (int ch = 0; ch < 2; ++ch)
-        ASSERT_EQ (0, std::memcmp (frozen.getReadPointer (ch), host.processor.recordBuffer.getReadPointer (ch),
+        ASSERT_EQ (0, std::memcmp (frozen.getReadPointer (ch),
+                                   host.processor.engine().recording().buffer().getReadPointer (ch),
                                    sizeof (double) * (size_t) frozen.getNumSamples()));
 }
 
@@ -351,7 +353,7 @@ TEST (Recording, ReverseGuardFadesTheBarsEdges)
     Host host;
     host.processor.reverseGuard = true;
     runConstant (host, 88200 * 2);
-    const auto* rec = host.processor.recordBuffer.getReadPointer (0);
+    const auto* rec = host.processor.engine().recording().buffer().getReadPointer (0);
 
     for (const auto w : { 0, 1, 500, 999 })
         EXPECT_DOUBLE_EQ (rec[w], w / 1000.0) << w;
@@ -369,30 +371,30 @@ TEST (Transport, LoopJumpBackKeepsTheGlitchAndTheRecording)
     host.set ("min_glitch_length", 16.0f);
     host.set ("max_glitch_length", 16.0f);
     host.run (60000);
-    const auto slices = host.processor.glitchSlices.load();
-    const auto recorded = host.processor.recordBuffer.getSample (0, 30000);
+    const auto slices = host.processor.engine().display().glitchSlices.load();
+    const auto recorded = host.processor.engine().recording().buffer().getSample (0, 30000);
     ASSERT_NE (recorded, 0.0);
 
     host.playHead.time = 10000;
     host.run (1);
-    EXPECT_TRUE (host.processor.playing);
-    EXPECT_EQ (host.processor.writePosition, 10000);
-    EXPECT_EQ (host.processor.glitchSlices, slices);
-    EXPECT_EQ (host.processor.recordBuffer.getSample (0, 30000), recorded);
+    EXPECT_TRUE (host.processor.engine().display().playing);
+    EXPECT_EQ (host.processor.engine().display().writePosition, 10000);
+    EXPECT_EQ (host.processor.engine().display().glitchSlices, slices);
+    EXPECT_EQ (host.processor.engine().recording().buffer().getSample (0, 30000), recorded);
 }
 
 TEST (Transport, PreRollWaitsForTimeZero)
 {
     Host host (44100.0, 1000);
     host.set ("deterministic", 1.0f);
-    host.processor.random.setSeed (5);
+    host.processor.engine().setSeed (5);
     host.playHead.time = -10000;
     host.run (10000);
-    EXPECT_FALSE (host.processor.playing);
-    EXPECT_EQ (drawsTaken (host.processor.random, 5), 0) << "no boundaries before time 0";
+    EXPECT_FALSE (host.processor.engine().display().playing);
+    EXPECT_EQ (drawsTaken (host.processor.engine().generator(), 5), 0) << "no boundaries before time 0";
 
     host.run (1000);
-    EXPECT_TRUE (host.processor.playing);
+    EXPECT_TRUE (host.processor.engine().display().playing);
 }
 
 TEST (Transport, StopAndStartLeaveTheWholeBufferSilent)
@@ -404,9 +406,9 @@ TEST (Transport, StopAndStartLeaveTheWholeBufferSilent)
     host.run (300000);
     host.playHead.isPlaying = false;
     host.run (512);
-    EXPECT_FALSE (host.processor.playing);
+    EXPECT_FALSE (host.processor.engine().display().playing);
 
-    const auto& rec = host.processor.recordBuffer;
+    const auto& rec = host.processor.engine().recording().buffer();
     EXPECT_EQ (rec.getMagnitude (0, rec.getNumSamples()), 0.0);
 }
 
@@ -438,17 +440,17 @@ TEST (Transport, UnusableTempoHoldsTheEffectOffAndResumesCleanly)
         Host host (44100.0, 512);
         host.set ("pass_thru", 0.0f);
         host.run (50000);
-        ASSERT_TRUE (host.processor.playing);
+        ASSERT_TRUE (host.processor.engine().display().playing);
 
         host.playHead.bpm = bpm;
         const auto out = host.run (50000, Host::ramp);
-        EXPECT_FALSE (host.processor.playing);
+        EXPECT_FALSE (host.processor.engine().display().playing);
         EXPECT_EQ (out.getMagnitude (0, 0, out.getNumSamples()), 0.0f) << "blocked, fully wet: silence";
 
         host.playHead.bpm = 140.0;
         host.run (50000);
-        EXPECT_TRUE (host.processor.playing);
-        EXPECT_NEAR (host.processor.samplesPerBar.load(), 44100.0 * 60.0 / 140.0 * 4.0, 1.0e-6);
+        EXPECT_TRUE (host.processor.engine().display().playing);
+        EXPECT_NEAR (host.processor.engine().display().samplesPerBar.load(), 44100.0 * 60.0 / 140.0 * 4.0, 1.0e-6);
     }
 }
 
@@ -477,10 +479,11 @@ TEST (Transport, HostEdgeCasesNeverLeaveTheBuffer)
     for (int i = 0; i < 400; ++i)
     {
         block (i % 3 == 0 ? 0 : (i % 5 == 0 ? 1 : 4096));
-        EXPECT_GE (host.processor.glitchStartSlice, 0);
-        EXPECT_LT (host.processor.glitchStartSlice, 12);
-        EXPECT_GE (host.processor.readPosition, 0);
-        EXPECT_LT (host.processor.readPosition, host.processor.recordBuffer.getNumSamples());
+        EXPECT_GE (host.processor.engine().display().glitchStartSlice, 0);
+        EXPECT_LT (host.processor.engine().display().glitchStartSlice, 12);
+        EXPECT_GE (host.processor.engine().display().readPosition, 0);
+        EXPECT_LT (host.processor.engine().display().readPosition,
+                   host.processor.engine().recording().buffer().getNumSamples());
 
         if (i == 100)
             host.playHead.time = -3000; // jump back into a pre-roll while playing
@@ -524,8 +527,8 @@ TEST (Engine, FloatAndDoublePrecisionMakeTheSameDecisions)
         single.process (a, midi);
         twice.process (b, midi);
 
-        ASSERT_EQ (single.processor.readPosition, twice.processor.readPosition);
-        ASSERT_EQ (single.processor.repeatLength, twice.processor.repeatLength);
+        ASSERT_EQ (single.processor.engine().display().readPosition, twice.processor.engine().display().readPosition);
+        ASSERT_EQ (single.processor.engine().display().repeatLength, twice.processor.engine().display().repeatLength);
 
         for (int i = 0; i < 512; ++i)
             ASSERT_NEAR (a.getSample (0, i), b.getSample (0, i), 1.0e-6);

@@ -92,41 +92,88 @@ TEST (Parameters, AllTwentySevenInLayoutOrderWithRangesDefaultsAndTexts)
     }
 }
 
-TEST (Parameters, HandlesPointAtTheParametersOfTheirIds)
+TEST (Parameters, TheEngineSettingsFollowTheParameterOfEachId)
 {
-    BrakkelAudioProcessor p;
-    const std::pair<juce::RangedAudioParameter*, const char*> handles[] = {
-        { p.engageParam, "engage" },
-        { p.tripletModeParam, "triplet_mode" },
-        { p.passThruParam, "pass_thru" },
-        { p.preserveBufferParam, "preserve_buffer" },
-        { p.minGlitchLengthParam, "min_glitch_length" },
-        { p.maxGlitchLengthParam, "max_glitch_length" },
-        { p.forceRepeatParam, "force_repeat" },
-        { p.reverseChanceParam, "reverse_chance" },
-        { p.randomChanceParam, "random_chance" },
-        { p.repeatChanceParam, "repeat_chance" },
-        { p.repeat3QuartersParam, "repeat_3quarters" },
-        { p.repeatHalfBarParam, "repeat_halfBar" },
-        { p.repeat1BeatParam, "repeat_1beat" },
-        { p.repeatThree16thsParam, "repeat_three16ths" },
-        { p.repeat8thParam, "repeat_8th" },
-        { p.repeat16thParam, "repeat_16th" },
-        { p.repeat32ndParam, "repeat_32nd" },
-        { p.repeat64thParam, "repeat_64th" },
-        { p.repeat128thParam, "repeat_128th" },
-        { p.repeatUserParam, "repeat_user" },
-        { p.userLengthParam, "user_length" },
-        { p.enableEnvelopeParam, "enable_envelope" },
-        { p.envelopeLengthParam, "envelope_length" },
-        { p.mixAmountParam, "mix_amount" },
-        { p.pdcParam, "pdc" },
-        { p.deterministicParam, "deterministic" },
-        { p.randomSeedParam, "random_seed" },
+    // Each row moves one parameter away from its default; the snapshot the engine gets must show it in
+    // the field of that parameter and nowhere else.
+    using Settings = GlitchEngine::Settings;
+    using Field = double (*) (const Settings&);
+
+    struct Row
+    {
+        const char* id;
+        float value;
+        Field field;
     };
 
-    for (const auto& [handle, id] : handles)
-        EXPECT_EQ (handle, p.parameters.getParameter (id)) << id;
+    std::vector<Row> rows = {
+        { "engage", 0.0f, [] (const Settings& s) { return (double) s.engage; } },
+        { "triplet_mode", 1.0f, [] (const Settings& s) { return (double) s.tripletMode; } },
+        { "pass_thru", 0.0f, [] (const Settings& s) { return (double) s.passThru; } },
+        { "preserve_buffer", 1.0f, [] (const Settings& s) { return (double) s.preserveBuffer; } },
+        { "min_glitch_length", 5.0f, [] (const Settings& s) { return (double) s.minGlitchLength; } },
+        { "max_glitch_length", 7.0f, [] (const Settings& s) { return (double) s.maxGlitchLength; } },
+        { "force_repeat", 1.0f, [] (const Settings& s) { return (double) s.forceRepeat; } },
+        { "reverse_chance", 12.5f, [] (const Settings& s) { return (double) s.reverseChance; } },
+        { "random_chance", 22.5f, [] (const Settings& s) { return (double) s.randomChance; } },
+        { "repeat_chance", 32.5f, [] (const Settings& s) { return (double) s.repeatChance; } },
+        { "user_length", 1234.0f, [] (const Settings& s) { return (double) s.userLength; } },
+        { "enable_envelope", 0.0f, [] (const Settings& s) { return (double) s.enableEnvelope; } },
+        { "envelope_length", 1.0f, [] (const Settings& s) { return (double) s.longEnvelope; } },
+        { "mix_amount", 42.0f, [] (const Settings& s) { return (double) s.mixAmount; } },
+        { "deterministic", 1.0f, [] (const Settings& s) { return (double) s.deterministic; } },
+        { "random_seed", 4321.0f, [] (const Settings& s) { return (double) s.randomSeed; } },
+    };
+
+    const Field rowFields[] = {
+        [] (const Settings& s) { return (double) s.repeatChances[0]; },
+        [] (const Settings& s) { return (double) s.repeatChances[1]; },
+        [] (const Settings& s) { return (double) s.repeatChances[2]; },
+        [] (const Settings& s) { return (double) s.repeatChances[3]; },
+        [] (const Settings& s) { return (double) s.repeatChances[4]; },
+        [] (const Settings& s) { return (double) s.repeatChances[5]; },
+        [] (const Settings& s) { return (double) s.repeatChances[6]; },
+        [] (const Settings& s) { return (double) s.repeatChances[7]; },
+        [] (const Settings& s) { return (double) s.repeatChances[8]; },
+        [] (const Settings& s) { return (double) s.repeatChances[9]; },
+    };
+
+    for (size_t row = 0; row < repeatRows.size(); ++row)
+        rows.push_back ({ repeatRows[row].id, 60.5f + (float) row, rowFields[row] });
+
+    for (const auto& row : rows)
+    {
+        BrakkelAudioProcessor p;
+        const auto before = p.readSettings();
+        auto* parameter = p.parameters.getParameter (row.id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (row.value));
+        const auto after = p.readSettings();
+
+        EXPECT_DOUBLE_EQ (row.field (after), row.value) << row.id;
+
+        for (const auto& other : rows)
+            if (other.field != row.field)
+                EXPECT_EQ (other.field (after), other.field (before)) << row.id << " also moved " << other.id;
+    }
+}
+
+TEST (Parameters, TheTableAndTheLayoutAgree)
+{
+    BrakkelAudioProcessor p;
+    const auto& parameters = p.getParameters();
+    ASSERT_EQ ((size_t) parameters.size(), ParameterIDs::inLayoutOrder.size());
+
+    for (size_t i = 0; i < ParameterIDs::inLayoutOrder.size(); ++i)
+        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[(int) i])->getParameterID(),
+                   ParameterIDs::inLayoutOrder[i]);
+
+    for (const auto& row : repeatRows)
+    {
+        auto* parameter = p.parameters.getParameter (row.id);
+        ASSERT_NE (parameter, nullptr) << row.id;
+        EXPECT_EQ (parameter->getName (100), row.name);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultChance);
+    }
 
     EXPECT_EQ (p.parameters.state.getType().toString(), "brakkel");
 }

@@ -25,11 +25,11 @@ TEST (ProcessorCore, FixedAnswersToTheHost)
 TEST (ProcessorCore, InitialEngineState)
 {
     BrakkelAudioProcessor p;
-    EXPECT_TRUE (p.forward);
-    EXPECT_TRUE (p.resyncPending);
-    EXPECT_FALSE (p.playing);
-    EXPECT_EQ (p.samplesPerBar.load(), 100.0);
-    EXPECT_EQ (p.recordBuffer.getNumSamples(), 0);
+    EXPECT_TRUE (p.engine().display().forward);
+    EXPECT_TRUE (p.engine().isWaitingForStart());
+    EXPECT_FALSE (p.engine().display().playing);
+    EXPECT_EQ (p.engine().display().samplesPerBar.load(), 100.0);
+    EXPECT_EQ (p.engine().recording().buffer().getNumSamples(), 0);
     EXPECT_FLOAT_EQ (p.guiSize, 0.666f);
     EXPECT_TRUE (p.showWaveform);
     EXPECT_FALSE (p.reverseGuard);
@@ -61,22 +61,22 @@ TEST (ProcessorCore, PrepareSizesAMinuteClearsAndArmsTheResync)
 {
     Host host (48000.0);
     auto& p = host.processor;
-    EXPECT_EQ (p.recordBuffer.getNumChannels(), 2);
-    EXPECT_EQ (p.recordBuffer.getNumSamples(), 48000 * 60);
+    EXPECT_EQ (p.engine().recording().buffer().getNumChannels(), 2);
+    EXPECT_EQ (p.engine().recording().buffer().getNumSamples(), 48000 * 60);
 
     host.run (48000);
-    EXPECT_TRUE (p.playing);
-    EXPECT_GT (p.recordBuffer.getMagnitude (0, 0, 48000), 0.0);
+    EXPECT_TRUE (p.engine().display().playing);
+    EXPECT_GT (p.engine().recording().buffer().getMagnitude (0, 0, 48000), 0.0);
 
-    const auto* storage = p.recordBuffer.getReadPointer (0);
+    const auto* storage = p.engine().recording().buffer().getReadPointer (0);
     p.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p.recordBuffer.getReadPointer (0), storage) << "same rate keeps the storage";
-    EXPECT_EQ (p.recordBuffer.getMagnitude (0, p.recordBuffer.getNumSamples()), 0.0);
-    EXPECT_FALSE (p.playing);
-    EXPECT_TRUE (p.resyncPending);
+    EXPECT_EQ (p.engine().recording().buffer().getReadPointer (0), storage) << "same rate keeps the storage";
+    EXPECT_EQ (p.engine().recording().buffer().getMagnitude (0, p.engine().recording().buffer().getNumSamples()), 0.0);
+    EXPECT_FALSE (p.engine().display().playing);
+    EXPECT_TRUE (p.engine().isWaitingForStart());
 
     p.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p.recordBuffer.getNumSamples(), 44100 * 60);
+    EXPECT_EQ (p.engine().recording().buffer().getNumSamples(), 44100 * 60);
 }
 
 TEST (ProcessorCore, WithoutAPlayHeadTheInputPassesThrough)
@@ -118,7 +118,7 @@ TEST (ProcessorCore, WithoutAPlayHeadTheInputPassesThrough)
             }
         }
 
-        EXPECT_FALSE (p.playing);
+        EXPECT_FALSE (p.engine().display().playing);
     }
 }
 

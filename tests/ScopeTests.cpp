@@ -1,5 +1,4 @@
 #include "editor/Scope.h"
-#include "engine/BrakkelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,8 @@ struct ScopeFixture : ::testing::Test
 {
     ScopeFixture()
     {
-        processor.prepareToPlay (44100.0, 512);
-        processor.samplesPerBar = 1600.0; // two samples per column at 800 pixels
+        recording.allocate (44100 * 60);
+        display.samplesPerBar = 1600.0; // two samples per column at 800 pixels
         scope.setSize (800, 150);
     }
 
@@ -49,18 +48,22 @@ struct ScopeFixture : ::testing::Test
 
     void setGlitch (int start, int slices, bool isForward, bool repeat, int repeatLength)
     {
-        processor.playing = true;
-        processor.glitchStartSlice = start;
-        processor.glitchSlices = slices;
-        processor.forward = isForward;
-        processor.repeatActive = repeat;
-        processor.repeatLength = repeatLength;
-        processor.writePosition = 420; // x = 210
-        processor.readPosition = 1020; // x = 510
+        display.playing = true;
+        display.glitchStartSlice = start;
+        display.glitchSlices = slices;
+        display.forward = isForward;
+        display.repeatActive = repeat;
+        display.repeatLength = repeatLength;
+        display.writePosition = 420; // x = 210
+        display.readPosition = 1020; // x = 510
     }
 
-    BrakkelAudioProcessor processor;
-    Scope scope{ processor };
+    void setPdc (float samples) { pdc = samples; }
+
+    GlitchEngine::Display display;
+    Recording recording;
+    std::atomic<float> pdc{ 0.0f };
+    Scope scope{ display, recording, pdc };
 };
 } // namespace
 
@@ -75,7 +78,7 @@ TEST_F (ScopeFixture, StoppedShowsOnlyBackgroundGridAndAFlatWaveform)
 
 TEST_F (ScopeFixture, TripletModeDrawsTwelveSlices)
 {
-    processor.tripletModeParam->setValueNotifyingHost (1.0f);
+    display.slicesPerBar = 12;
     const auto image = paint();
     EXPECT_NE (at (image, 66, 10), Scope::backgroundColour); // 800 / 12 = 66.67
     EXPECT_NE (at (image, 133, 10), Scope::backgroundColour);
@@ -112,8 +115,8 @@ TEST_F (ScopeFixture, AReversedRepeatSitsAtTheEndOfItsRegion)
 TEST_F (ScopeFixture, TheWaveformShowsEachColumnsPeakAndPdcShiftsIt)
 {
     // A single loud sample at index 850: column 425 of the bar (clear of the grid lines every 50).
-    BrakkelAudioProcessor::storeRecorded (processor.recordBuffer.getWritePointer (0)[850], 1.0);
-    processor.recordBufferCleared = false;
+    recording.write (850, 1.0, 0.0);
+    recording.markInUse();
 
     // 10 px above the upper centre; the one-pixel stroke at x covers pixels x - 1 and x.
     const auto waveformAt = [] (const juce::Image& image, int x)
@@ -123,24 +126,24 @@ TEST_F (ScopeFixture, TheWaveformShowsEachColumnsPeakAndPdcShiftsIt)
     EXPECT_TRUE (waveformAt (image, 425));
     EXPECT_FALSE (waveformAt (image, 423));
 
-    processor.pdcParam->setValueNotifyingHost (processor.pdcParam->convertTo0to1 (200.0f)); // 100 columns left
+    setPdc (200.0f); // 100 columns left
     const auto shifted = paint();
     EXPECT_TRUE (waveformAt (shifted, 325));
     EXPECT_FALSE (waveformAt (shifted, 425));
 
-    processor.pdcParam->setValueNotifyingHost (processor.pdcParam->convertTo0to1 (1800.0f)); // beyond one bar
+    setPdc (1800.0f); // beyond one bar
     const auto folded = paint();
     EXPECT_TRUE (waveformAt (folded, 325)) << "folded back by one bar";
 
-    processor.recordBufferCleared = true;
+    recording.allocate (44100 * 60); // a new recording is silent
     EXPECT_FALSE (waveformAt (paint(), 325));
 }
 
 TEST_F (ScopeFixture, TinyAndEmptyScopesStillPaint)
 {
-    processor.samplesPerBar = 100.0; // fewer samples than columns
-    BrakkelAudioProcessor::storeRecorded (processor.recordBuffer.getWritePointer (0)[10], 1.0);
-    processor.recordBufferCleared = false;
+    display.samplesPerBar = 100.0; // fewer samples than columns
+    recording.write (10, 1.0, 0.0);
+    recording.markInUse();
     EXPECT_EQ (at (paint(), 401, 27), Scope::backgroundColour);
 
     scope.setSize (0, 0);

@@ -35,7 +35,7 @@ TEST (StandaloneTransport, ItsPlayHeadPlaysTheProcessorAndTimeMovesOnByTheBlock)
     processor.prepareToPlay (rate, blockSize);
 
     runBlock (processor, clock);
-    EXPECT_FALSE (processor.playing) << "stopped until play is pressed";
+    EXPECT_FALSE (processor.engine().display().playing) << "stopped until play is pressed";
     EXPECT_EQ (transport.getTimeInSamples(), 0);
 
     transport.play();
@@ -43,24 +43,25 @@ TEST (StandaloneTransport, ItsPlayHeadPlaysTheProcessorAndTimeMovesOnByTheBlock)
     for (int block = 0; block < 3; ++block)
     {
         runBlock (processor, clock);
-        EXPECT_TRUE (processor.playing);
-        EXPECT_EQ (processor.blockStartTime, block * blockSize);
+        EXPECT_TRUE (processor.engine().display().playing);
+        EXPECT_EQ (processor.engine().blockStart(), block * blockSize);
         EXPECT_EQ (transport.getTimeInSamples(), (block + 1) * blockSize);
     }
 
-    EXPECT_DOUBLE_EQ (processor.samplesPerBar.load(), rate * 2.0) << "120 BPM: a bar of four beats lasts 2 s";
+    EXPECT_DOUBLE_EQ (processor.engine().display().samplesPerBar.load(), rate * 2.0)
+        << "120 BPM: a bar of four beats lasts 2 s";
 
     transport.stop();
     runBlock (processor, clock);
-    EXPECT_FALSE (processor.playing);
+    EXPECT_FALSE (processor.engine().display().playing);
     EXPECT_EQ (transport.getTimeInSamples(), 3 * blockSize) << "time stands while stopped";
 
     transport.setTempo (90.0);
     transport.play();
     runBlock (processor, clock);
-    EXPECT_TRUE (processor.playing);
-    EXPECT_EQ (processor.blockStartTime, 0) << "play starts again at bar 1";
-    EXPECT_DOUBLE_EQ (processor.samplesPerBar.load(), rate * 60.0 / 90.0 * 4.0);
+    EXPECT_TRUE (processor.engine().display().playing);
+    EXPECT_EQ (processor.engine().blockStart(), 0) << "play starts again at bar 1";
+    EXPECT_DOUBLE_EQ (processor.engine().display().samplesPerBar.load(), rate * 60.0 / 90.0 * 4.0);
 
     processor.setPlayHead (nullptr);
 }

@@ -136,7 +136,7 @@ TEST (ThreadSafety, PreparingAtAnotherRateWhileTheScopePaints)
         paint (editor->scope);
 
     preparer.join();
-    EXPECT_EQ (host.processor.recordBuffer.getNumSamples(), 22050 * 60);
+    EXPECT_EQ (host.processor.engine().recording().buffer().getNumSamples(), 22050 * 60);
 }
 
 TEST (ThreadSafety, TheAudioThreadTakesNoLockOfOurs)
@@ -148,7 +148,7 @@ TEST (ThreadSafety, TheAudioThreadTakesNoLockOfOurs)
     host.processor.reverseGuard = true;
 
     std::atomic<bool> finished{ false };
-    auto& lock = host.processor.recordBufferResizeLock;
+    auto& lock = host.processor.engine().recording().resizeLock();
     lock.enter();
 
     std::thread audio (

@@ -20,9 +20,6 @@ namespace render
 {
 namespace
 {
-    /** A bar is four beats, whatever the time signature. */
-    constexpr double beatsPerBar = 4.0;
-
     /** --demo renders this many bars unless told otherwise. */
     constexpr double demoBars = 8.0;
 
@@ -148,40 +145,11 @@ namespace
             info.setTimeInSamples (time);
             info.setTimeInSeconds ((double) time / sampleRate);
             info.setPpqPosition (beats);
-            info.setPpqPositionOfLastBarStart (std::floor (beats / beatsPerBar) * beatsPerBar);
+            info.setPpqPositionOfLastBarStart (std::floor (beats / GlitchEngine::beatsPerBar) *
+                                               GlitchEngine::beatsPerBar);
             info.setIsPlaying (playing);
             return info;
         }
-    };
-
-    /** Finds the slice boundaries exactly as the engine does: a sample is a boundary when its time lies less
-        than one sample past a multiple of the (fractional) slice length. */
-    class SliceBoundaries final
-    {
-    public:
-        explicit SliceBoundaries (double lengthOfSlice)
-            : sliceLength (lengthOfSlice)
-        {
-        }
-
-        bool isBoundary (juce::int64 t) const { return t >= 0 && std::fmod ((double) t, sliceLength) < 1.0; }
-
-        juce::int64 firstAtOrAfter (juce::int64 t) const
-        {
-            // The boundary of the n-th multiple is the first whole sample at or above it, give or take the
-            // rounding of n times the slice length; so only three candidates per multiple need the exact test.
-            for (auto n = (juce::int64) std::floor ((double) t / sliceLength);; ++n)
-            {
-                const auto estimate = (juce::int64) std::ceil ((double) n * sliceLength);
-
-                for (auto candidate = juce::jmax (t, estimate - 1); candidate <= estimate + 1; ++candidate)
-                    if (isBoundary (candidate))
-                        return candidate;
-            }
-        }
-
-    private:
-        double sliceLength;
     };
 
     struct TimedMidi
@@ -428,30 +396,22 @@ namespace
         juce::MidiBuffer midi;
         midi.ensureSize (2048);
 
-        const SliceBoundaries boundaries (summary.samplesPerBar / summary.slicesPerBar);
-        auto nextBoundary = boundaries.firstAtOrAfter (0);
+        const auto& display = processor.engine().display();
+        auto glitchesSeen = display.glitchCount.load();
         size_t nextMidi = 0;
-
-        // The engine decides the next glitch at the boundary that finds no slices left of the current one;
-        // after the start of playback the very first boundary decides.
-        int slicesUntilDecision = 0;
 
         const auto startTime = juce::Time::getMillisecondCounterHiRes();
         double engineMilliseconds = 0.0;
 
         for (juce::int64 time = 0; time < total;)
         {
-            // Blocks are --block long, but a block never holds two slice boundaries: the second starts the
-            // next block. The engine sounds the same however the blocks are cut, and so every glitch is seen.
+            // Blocks are --block long, but a block ends on the engine's next slice boundary, so it never
+            // holds two decisions. The engine sounds the same however the blocks are cut, and so every
+            // glitch is seen.
             auto end = juce::jmin (time + blockSize, total);
-            juce::int64 boundary = -1;
 
-            if (nextBoundary < end)
-            {
-                boundary = nextBoundary;
-                nextBoundary = boundaries.firstAtOrAfter (boundary + 1);
-                end = juce::jmin (end, nextBoundary);
-            }
+            if (const auto boundary = display.nextBoundaryTime.load(); boundary >= time && boundary < end)
+                end = boundary + 1;
 
             const auto n = (int) (end - time);
 
@@ -512,22 +472,17 @@ namespace
                 outputPeaks->add (rendered, time, n);
             }
 
-            if (boundary >= 0)
+            if (const auto count = display.glitchCount.load(); count != glitchesSeen)
             {
-                const auto remaining = slicesUntilDecision;
-                slicesUntilDecision = remaining - 1;
+                // The decision ran on the boundary's sample; the new glitch sounds from the next one.
+                glitchesSeen = count;
+                const auto start = display.lastDecisionTime.load() + 1;
 
-                if (remaining <= 1)
-                {
-                    // The decision ran on the boundary's sample; the new glitch sounds from the next one.
-                    slicesUntilDecision = processor.glitchSlices.load();
+                if (! summary.glitches.empty())
+                    summary.glitches.back().end = start;
 
-                    if (! summary.glitches.empty())
-                        summary.glitches.back().end = boundary + 1;
-
-                    summary.glitches.push_back ({ boundary + 1, total, processor.forward.load(),
-                                                  processor.repeatActive.load(), processor.repeatLength.load() });
-                }
+                summary.glitches.push_back (
+                    { start, total, display.forward.load(), display.repeatActive.load(), display.repeatLength.load() });
             }
 
             time = end;
@@ -713,7 +668,7 @@ Summary render (const Options& options, const ProgressCallback& progress)
     // The audio to play through the effect.
     juce::AudioBuffer<float> source;
     double sampleRate = options.sampleRate.value_or (48000.0);
-    const auto samplesPerBarAt = [&] (double rate) { return rate * 60.0 / options.bpm * beatsPerBar; };
+    const auto samplesPerBarAt = [&] (double rate) { return rate * 60.0 / options.bpm * GlitchEngine::beatsPerBar; };
     const auto lengthFor = [&] (double rate, juce::int64 fallback)
     {
         if (options.seconds)
@@ -765,18 +720,17 @@ Summary render (const Options& options, const ProgressCallback& progress)
 
     if (options.seed)
     {
-        applySetting (*processor, "deterministic", "on");
-        applySetting (*processor, "random_seed", juce::String (*options.seed));
+        applySetting (*processor, ParameterIDs::deterministic, "on");
+        applySetting (*processor, ParameterIDs::randomSeed, juce::String (*options.seed));
 
-        if (processor->randomSeedParam->get() != *options.seed)
-            summary.warnings.add ("seed " + juce::String (*options.seed) + " is held as " +
-                                  juce::String (processor->randomSeedParam->get()) +
+        if (const auto held = processor->readSettings().randomSeed; held != *options.seed)
+            summary.warnings.add ("seed " + juce::String (*options.seed) + " is held as " + juce::String (held) +
                                   " (the seed parameter is exact only up to 16777216)");
     }
 
-    if (processor->deterministicParam->get())
+    if (const auto settings = processor->readSettings(); settings.deterministic)
     {
-        summary.seed = processor->randomSeedParam->get();
+        summary.seed = settings.randomSeed;
     }
     else
     {
@@ -784,15 +738,13 @@ Summary render (const Options& options, const ProgressCallback& progress)
         // Seeding the generator before playback starts draws exactly what --seed's reseed at the start draws.
         summary.seed = juce::Random::getSystemRandom().nextInt (largestChosenSeed);
         summary.seedWasChosen = true;
-        processor->random.setSeed (summary.seed);
+        processor->engine().setSeed (summary.seed);
     }
 
     processor->reverseGuard = options.reverseGuard;
 
     if (! midiEvents.empty())
         processor->useMidi = true;
-
-    summary.slicesPerBar = processor->tripletModeParam->get() ? 12 : 16;
 
     // The files it writes, opened before the work starts so a bad path fails at once.
     OutputFile outputFile (options.output);
@@ -836,6 +788,8 @@ Summary render (const Options& options, const ProgressCallback& progress)
         juce::MidiBuffer noMidi;
         processor->processBlock (empty, noMidi);
     }
+
+    summary.slicesPerBar = processor->engine().display().slicesPerBar.load();
 
     playHead.playing = true;
 

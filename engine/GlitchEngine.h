@@ -1,0 +1,172 @@
+#pragma once
+
+#include "engine/Recording.h"
+#include "engine/TimeModulo.h"
+#include "state/ParameterTable.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/** brakkel's sound: records one bar of stereo input and plays it back as tempo-synced glitches.
+
+    The host timeline is cut into bars of four beats and each bar into 16 slices (12 in triplet mode).
+    When a glitch has run its slices, the next slice boundary draws the next one: direction, length,
+    start position and repeat length, in a fixed order from one generator, so a seed always gives the same
+    performance.
+
+    The engine knows nothing of plug-ins. Per block it is given the host's transport and a plain snapshot
+    of the settings (beginBlock), then renders the block in one or more pieces (process); a MIDI note
+    between two pieces changes the settings for the rest of the block (setSettings). What the editor and
+    the renderer show is published in one Display of atomics, so no reader works the rules out again.
+*/
+class GlitchEngine final
+{
+public:
+    /** A bar is four beats, whatever the host's time signature. */
+    static constexpr double beatsPerBar = 4.0;
+
+    /** Sixteenth notes, or eighth-note triplets in triplet mode. */
+    static constexpr int slicesPerBarFor (bool tripletMode) noexcept { return tripletMode ? 12 : 16; }
+
+    /** Every setting the engine reads, as plain values. Switches are on or off, integer settings are
+        already rounded, chances are percentages. */
+    struct Settings
+    {
+        bool engage = true;
+        bool tripletMode = false;
+        bool passThru = true;
+        bool preserveBuffer = false;
+        int minGlitchLength = 1;
+        int maxGlitchLength = 3;
+        bool forceRepeat = false;
+        float reverseChance = 13.0f;
+        float randomChance = 50.0f;
+        float repeatChance = 33.3f;
+        std::array<float, repeatRows.size()> repeatChances{};
+        int userLength = 777;
+        bool enableEnvelope = true;
+        bool longEnvelope = false;
+        float mixAmount = 101.0f; // 1 is fully dry, 101 fully wet
+        bool deterministic = false;
+        int randomSeed = 23;
+        bool reverseGuard = false;
+    };
+
+    /** What the host's play head said about this block. */
+    struct Transport
+    {
+        double bpm = 120.0;
+        std::int64_t timeInSamples = 0;
+        bool isPlaying = false;
+    };
+
+    /** The engine's state as the editor and tools may read it at any time, from any thread. The values
+        are independent atomics: a reader may see a mix of old and new ones, which only matters for drawing. */
+    struct Display
+    {
+        std::atomic<double> samplesPerBar{ 100.0 };
+        std::atomic<int> slicesPerBar{ 16 };
+        std::atomic<bool> playing{ false };
+        std::atomic<int> writePosition{ 0 };
+        std::atomic<int> readPosition{ 0 };
+        std::atomic<int> glitchStartSlice{ 0 };
+        std::atomic<int> glitchSlices{ 0 };
+        std::atomic<bool> forward{ true };
+        std::atomic<bool> repeatActive{ false };
+        std::atomic<int> repeatLength{ 0 };
+
+        /** How many glitches have been decided, and the host time of the latest decision (the new glitch
+            sounds from the sample after it). */
+        std::atomic<std::int64_t> glitchCount{ 0 };
+        std::atomic<std::int64_t> lastDecisionTime{ -1 };
+
+        /** The host time of the first slice boundary at or after the end of the last block, at the clock of
+            that block: a tool that wants to see every decision ends its next block there. */
+        std::atomic<std::int64_t> nextBoundaryTime{ 0 };
+    };
+
+    GlitchEngine();
+
+    /** Sizes the recording for a sample rate (allocates; not on the audio thread) and waits for the next
+        playback start. */
+    void prepare (double sampleRate);
+
+    /** Starts a block of `numSamples`: the slice clock, the transport sync and the mix ramp. */
+    void beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept;
+
+    /** Replaces the settings for the rest of the block, as a MIDI note does on its own sample. */
+    void setSettings (const Settings& settings) noexcept { current = settings; }
+
+    /** Renders samples [start, end) of the block in place; `left` and `right` hold the input on entry. */
+    void process (float* left, float* right, int start, int end) noexcept;
+    void process (double* left, double* right, int start, int end) noexcept;
+
+    /** Reseeds the glitch generator, as a seeded playback start does. */
+    void setSeed (std::int64_t seed) noexcept { random.setSeed (seed); }
+
+    const Display& display() const noexcept { return published; }
+    const Recording& recording() const noexcept { return recordBuffer; }
+    Recording& recording() noexcept { return recordBuffer; }
+    const juce::Random& generator() const noexcept { return random; }
+    float engageLevel() const noexcept { return engage; }
+    bool isWaitingForStart() const noexcept { return resyncPending; }
+    std::int64_t blockStart() const noexcept { return blockStartTime; }
+    double sampleRate() const noexcept { return currentSampleRate; }
+
+private:
+    template <typename SampleType>
+    void processSamples (SampleType* left, SampleType* right, int start, int end) noexcept;
+
+    bool updateClock (double bpm) noexcept;
+    void synchroniseTransport (bool hostPlaying) noexcept;
+    float envelopeGain() const noexcept;
+    void startNextGlitch (std::int64_t time) noexcept;
+    void pickRepeatLength() noexcept;
+    void publishNextBoundary (std::int64_t time) noexcept;
+
+    Settings current;
+    Display published;
+    Recording recordBuffer;
+
+    // Clock and transport.
+    double currentSampleRate = 0.0;
+    double samplesPerBar = 100.0;
+    std::int64_t blockStartTime = 0;
+    std::int64_t previousBlockStartTime = 0;
+    bool playing = false;
+    bool resyncPending = true;
+    bool clockRuns = false;
+    int writePosition = 0;
+    int readPosition = 0;
+
+    // Per-block clock values. The record head's index and the slice-boundary test are both host time
+    // modulo a length, stepped sample by sample.
+    TimeModulo recordIndex, slicePhase;
+    int slicesPerBar = 16;
+    double sliceLength = 100.0 / 16.0;
+    std::array<int, repeatRows.size()> repeatLengths{};
+
+    // Glitch state.
+    int slicesUntilDecision = 0;
+    int chosenSlice = 0;
+    int glitchStartSlice = 0;
+    int glitchSlices = 0;
+    bool forward = true;
+    bool repeatActive = false;
+    int repeatLength = 0;
+    int cycleRemaining = 0;
+    int cycleElapsed = 0;
+    int cycleStartReadPosition = 0;
+    int glitchRemaining = 0;
+    juce::Random random;
+
+    // Output.
+    float engage = 0.0f;
+    double lastMix = 0.0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlitchEngine)
+};

@@ -1,0 +1,67 @@
+#include "engine/MidiNoteControl.h"
+
+MidiNoteControl::MidiNoteControl (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& key : midiKeys)
+    {
+        auto& slot = keys[(size_t) (key.note - lowestNote)];
+        slot.parameter = parameters.getParameter (key.parameterID);
+        slot.chance = key.gate ? nullptr : dynamic_cast<juce::AudioParameterFloat*> (slot.parameter);
+        jassert (slot.parameter != nullptr && (key.gate || slot.chance != nullptr));
+    }
+}
+
+bool MidiNoteControl::handleEvent (const juce::uint8* data, int numBytes)
+{
+    // Note-on and note-off on any channel; everything else (controllers, SysEx, clock) is ignored.
+    if (numBytes < 3)
+        return false;
+
+    const auto status = data[0];
+
+    if (status < 0x80 || status > 0x9f)
+        return false;
+
+    // A note-on with velocity 0 is a release, as MIDI has it.
+    const auto isNoteOn = (status & 0xf0) == 0x90;
+    return handleMidiNote (data[1] & 0x7f, isNoteOn && (data[2] & 0x7f) > 0);
+}
+
+bool MidiNoteControl::handleMidiNote (int note, bool press)
+{
+    if (note < lowestNote || note > highestNote)
+        return false;
+
+    auto& key = keys[(size_t) (note - lowestNote)];
+
+    if (key.parameter == nullptr)
+        return false;
+
+    const auto set = [&key] (float normalised)
+    {
+        key.parameter->beginChangeGesture();
+        key.parameter->setValueNotifyingHost (normalised);
+        key.parameter->endChangeGesture();
+    };
+
+    if (key.chance == nullptr)
+    {
+        set (press ? 1.0f : 0.0f);
+
+        if (note == engageNote && press)
+            engageNotePressed = true;
+    }
+    else if (press)
+    {
+        // Two presses without a release keep the raised value, so the release then stays at 100 %.
+        key.savedValue = key.chance->get();
+        set (1.0f);
+    }
+    else
+    {
+        // A release without a press puts back the start value of the slot: 0 %.
+        set (key.chance->convertTo0to1 ((float) key.savedValue));
+    }
+
+    return true;
+}
