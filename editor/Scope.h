@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/ScopeColours.h"
 #include "engine/GlitchEngine.h"
 
 class BrakkelAudioProcessor;
@@ -22,14 +23,14 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
-    static constexpr juce::uint32 backgroundColour = 0xff222222;
-    static constexpr juce::uint32 forwardColour = 0xff116611;
-    static constexpr juce::uint32 reverseColour = 0xff666611;
-    static constexpr juce::uint32 repeatColour = 0xffcc8822;
-    static constexpr juce::uint32 recordHeadColour = 0xffff0000;
-    static constexpr juce::uint32 playHeadColour = 0xffffffff;
-    static constexpr juce::uint32 gridColour = 0xff555555;
-    static constexpr juce::uint32 waveformColour = 0xffcccccc;
+    static constexpr juce::uint32 backgroundColour = ScopeColours::background;
+    static constexpr juce::uint32 forwardColour = ScopeColours::forward;
+    static constexpr juce::uint32 reverseColour = ScopeColours::reverse;
+    static constexpr juce::uint32 repeatColour = ScopeColours::repeat;
+    static constexpr juce::uint32 recordHeadColour = ScopeColours::recordHead;
+    static constexpr juce::uint32 playHeadColour = ScopeColours::playHead;
+    static constexpr juce::uint32 gridColour = ScopeColours::grid;
+    static constexpr juce::uint32 waveformColour = ScopeColours::waveform;
 
 private:
     void paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const;

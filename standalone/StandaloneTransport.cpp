@@ -1,11 +1,12 @@
 #include "standalone/StandaloneTransport.h"
+#include "engine/GlitchEngine.h"
 
 #include <cmath>
 
 namespace
 {
-/** A bar is four beats, whatever the time signature. */
-constexpr double beatsPerBar = 4.0;
+/** The transport counts bars as the engine does. */
+constexpr double beatsPerBar = GlitchEngine::beatsPerBar;
 } // namespace
 
 void TransportPlayHead::setTempo (double bpm)

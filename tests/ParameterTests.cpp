@@ -152,8 +152,10 @@ TEST (Parameters, TheEngineSettingsFollowTheParameterOfEachId)
         EXPECT_DOUBLE_EQ (row.field (after), row.value) << row.id;
 
         for (const auto& other : rows)
+        {
             if (other.field != row.field)
                 EXPECT_EQ (other.field (after), other.field (before)) << row.id << " also moved " << other.id;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "DemoLoop.h"
 #include "RenderPlot.h"
-#include "Renderer.h"
+#include "CommandLine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

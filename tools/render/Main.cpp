@@ -1,6 +1,6 @@
 // brakkel-render: the effect on the command line.
 
-#include "Renderer.h"
+#include "CommandLine.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,16 +1,18 @@
 #include "RenderPlot.h"
 
+#include "editor/ScopeColours.h"
+
 namespace render
 {
 namespace
 {
     // The plug-in's scope colours, so the picture reads like the editor's display.
-    const juce::Colour background (0xff222222);
-    const juce::Colour forwardColour (0xff116611);
-    const juce::Colour reverseColour (0xff666611);
-    const juce::Colour repeatColour (0xffcc8822);
-    const juce::Colour gridColour (0xff555555);
-    const juce::Colour waveColour (0xffcccccc);
+    const juce::Colour background (ScopeColours::background);
+    const juce::Colour forwardColour (ScopeColours::forward);
+    const juce::Colour reverseColour (ScopeColours::reverse);
+    const juce::Colour repeatColour (ScopeColours::repeat);
+    const juce::Colour gridColour (ScopeColours::grid);
+    const juce::Colour waveColour (ScopeColours::waveform);
 
     constexpr int titleTop = 10, laneTop = 44, laneHeight = 250, laneGap = 16;
     constexpr int axisTop = laneTop + 2 * laneHeight + laneGap + 4;
