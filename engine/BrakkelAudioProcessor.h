@@ -52,6 +52,10 @@ public:
     /** Applies a parameter document (a factory program or a user preset) to the parameters only. */
     void loadPresetXml (const juce::String& xmlText);
 
+    /** The parameters alone as a document: a "brakkel" root with one "PARAM" per parameter, in layout order,
+        each with its value. Sessions and user presets are written from it. */
+    std::unique_ptr<juce::XmlElement> createParameterDocument() const;
+
     /** The 27 parameters; fills the handles the audio thread reads them through. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

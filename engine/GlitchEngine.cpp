@@ -132,9 +132,34 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying) noexcept
     published.playing.store (playing, std::memory_order_relaxed);
 }
 
+GlitchEngine::Settings GlitchEngine::withinRange (Settings s) noexcept
+{
+    const Settings defaults;
+
+    // A chance is a percentage; a NaN would fail every draw anyway, but say so plainly.
+    const auto chance = [] (float& value, float fallback)
+    { value = std::isfinite (value) ? juce::jlimit (0.0f, 100.0f, value) : fallback; };
+
+    chance (s.reverseChance, defaults.reverseChance);
+    chance (s.randomChance, defaults.randomChance);
+    chance (s.repeatChance, defaults.repeatChance);
+
+    for (size_t row = 0; row < repeatRows.size(); ++row)
+        chance (s.repeatChances[row], repeatRows[row].defaultChance);
+
+    // 1 is fully dry, 101 fully wet; a mix that is not a number would turn the whole output into NaN.
+    s.mixAmount = std::isfinite (s.mixAmount) ? juce::jlimit (1.0f, 101.0f, s.mixAmount) : defaults.mixAmount;
+
+    // Glitch lengths are whole slices of one bar; the user length is 10 to 10000 samples.
+    s.minGlitchLength = juce::jlimit (1, 16, s.minGlitchLength);
+    s.maxGlitchLength = juce::jlimit (1, 16, s.maxGlitchLength);
+    s.userLength = juce::jlimit (10, 10000, s.userLength);
+    return s;
+}
+
 void GlitchEngine::beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept
 {
-    current = settings;
+    current = withinRange (settings);
     blockStartTime = transport.timeInSamples;
 
     clockRuns = updateClock (transport.bpm);

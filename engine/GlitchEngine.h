@@ -98,7 +98,11 @@ public:
     void beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept;
 
     /** Replaces the settings for the rest of the block, as a MIDI note does on its own sample. */
-    void setSettings (const Settings& settings) noexcept { current = settings; }
+    void setSettings (const Settings& settings) noexcept { current = withinRange (settings); }
+
+    /** The settings brought into the ranges of their parameters; a value that is not a number takes the
+        parameter's default. Whatever reaches the engine, its output stays finite. */
+    static Settings withinRange (Settings settings) noexcept;
 
     /** Renders samples [start, end) of the block in place; `left` and `right` hold the input on entry. */
     void process (float* left, float* right, int start, int end) noexcept;

@@ -10,23 +10,113 @@ const juce::Identifier guiSizeAttribute ("gui_size");
 const juce::Identifier showWaveformAttribute ("show_waveform");
 const juce::Identifier useMidiAttribute ("use_midi");
 const juce::Identifier reverseGuardAttribute ("reverse_guard");
+const juce::Identifier parameterTag ("PARAM");
+const juce::Identifier idAttribute ("id");
+const juce::Identifier valueAttribute ("value");
 
-/** A value that is not a plain finite number ("abc", "", "nan", "inf") would reach the engine as NaN or
-    as an arbitrary edge of the range; such a parameter takes its default instead, as if the document
-    had left its value out. Numbers outside the range are clamped by the parameter itself. */
-void dropValuesThatAreNotNumbers (juce::XmlElement& document)
+/** The value a parameter holds, exactly as it holds it (a chance of 33.3 is the float nearest to it). */
+float plainValueOf (const juce::RangedAudioParameter& parameter)
 {
-    for (auto* param : document.getChildWithTagNameIterator ("PARAM"))
-    {
-        if (! param->hasAttribute ("value"))
-            continue;
+    if (const auto* f = dynamic_cast<const juce::AudioParameterFloat*> (&parameter))
+        return f->get();
 
-        // A number is written back in plain form: the framework reads the value again from the text, and
-        // its reader has undefined behaviour on absurd exponents such as "0.e200000047683716".
-        if (const auto value = vrm::Legacy::readDecimal (param->getStringAttribute ("value"), true))
-            param->setAttribute ("value", *value);
-        else
-            param->removeAttribute ("value");
+    if (const auto* i = dynamic_cast<const juce::AudioParameterInt*> (&parameter))
+        return (float) i->get();
+
+    if (const auto* b = dynamic_cast<const juce::AudioParameterBool*> (&parameter))
+        return b->get() ? 1.0f : 0.0f;
+
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+/** The value a parameter takes when given `value`: clamped to its range and snapped to its step. */
+float legalValueOf (const juce::RangedAudioParameter& parameter, float value)
+{
+    // Normalising and back again is what setting a parameter does; a second round settles the last bit.
+    auto legal = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+
+    for (int round = 0; round < 4; ++round)
+    {
+        const auto again = parameter.convertFrom0to1 (parameter.convertTo0to1 (legal));
+
+        if (juce::exactlyEqual (again, legal))
+            break;
+
+        legal = again;
+    }
+
+    return legal;
+}
+
+/** The 27 parameter values a document asks for. The framework would apply any child element that has an
+    "id", whatever its tag, and the last of two with the same id; so does this. A value that is not a plain
+    finite number ("abc", "", "nan", "inf") counts as absent: the parameter takes its default, as it does
+    when the document leaves it out. */
+std::array<float, ParameterIDs::inLayoutOrder.size()>
+    valuesFromDocument (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& document)
+{
+    std::array<const juce::XmlElement*, ParameterIDs::inLayoutOrder.size()> chosen{};
+
+    for (const auto* child : document.getChildIterator())
+    {
+        const auto id = child->getStringAttribute (idAttribute);
+
+        for (size_t index = 0; index < chosen.size(); ++index)
+            if (id == ParameterIDs::inLayoutOrder[index])
+                chosen[index] = child;
+    }
+
+    std::array<float, ParameterIDs::inLayoutOrder.size()> values{};
+
+    for (size_t index = 0; index < values.size(); ++index)
+    {
+        const auto& parameter = *parameters.getParameter (ParameterIDs::inLayoutOrder[index]);
+        auto value = parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+        // Numbers are read without the framework's reader, which has undefined behaviour on absurd
+        // exponents such as "0.e200000047683716".
+        if (chosen[index] != nullptr)
+            if (const auto number = vrm::Legacy::readDecimal (chosen[index]->getStringAttribute (valueAttribute), true))
+                value = (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(),
+                                              (double) std::numeric_limits<float>::max(), *number);
+
+        values[index] = legalValueOf (parameter, value);
+    }
+
+    return values;
+}
+
+/** The document of the parameters alone: the root and one "PARAM" per parameter, in layout order. */
+std::unique_ptr<juce::XmlElement> documentOf (const juce::AudioProcessorValueTreeState& parameters,
+                                              const std::array<float, ParameterIDs::inLayoutOrder.size()>& values)
+{
+    auto root = std::make_unique<juce::XmlElement> (parameters.state.getType());
+
+    for (size_t index = 0; index < values.size(); ++index)
+    {
+        auto* child = root->createNewChildElement (parameterTag);
+        child->setAttribute (idAttribute, ParameterIDs::inLayoutOrder[index]);
+        child->setAttribute (valueAttribute, (double) values[index]);
+    }
+
+    return root;
+}
+
+/** Replaces every parameter value with the document's: the state is rebuilt from scratch, so nothing
+    foreign, no duplicate and no parameter without a value survives into the next save. */
+void applyParameterDocument (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& document)
+{
+    const auto values = valuesFromDocument (parameters, document);
+    parameters.replaceState (juce::ValueTree::fromXml (*documentOf (parameters, values)));
+
+    // The framework leaves a parameter alone when its new value is merely close to the old one; every
+    // parameter holds exactly the document's value, so a save gives back what was restored.
+    for (size_t index = 0; index < values.size(); ++index)
+    {
+        auto& parameter = *parameters.getParameter (ParameterIDs::inLayoutOrder[index]);
+
+        if (! juce::exactlyEqual (plainValueOf (parameter), values[index]))
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (values[index]));
     }
 }
 
@@ -43,24 +133,28 @@ std::unique_ptr<juce::XmlElement> documentFromBinary (const void* data, int size
     if (length <= 0)
         return nullptr;
 
-    return parseParameterDocument (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
-}
+    const auto textBytes = juce::jmin (sizeInBytes - 8, length);
 
-/** Replaces every parameter value with the document's; parameters it leaves out take their defaults. */
-void applyParameterDocument (juce::AudioProcessorValueTreeState& parameters, juce::XmlElement& document)
-{
-    dropValuesThatAreNotNumbers (document);
-    parameters.replaceState (juce::ValueTree::fromXml (document));
+    if ((size_t) textBytes > maxParameterDocumentBytes)
+        return nullptr;
+
+    return parseParameterDocument (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textBytes));
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> BrakkelAudioProcessor::createParameterDocument() const
+{
+    std::array<float, ParameterIDs::inLayoutOrder.size()> values{};
+
+    for (size_t index = 0; index < values.size(); ++index)
+        values[index] = plainValueOf (*parameters.getParameter (ParameterIDs::inLayoutOrder[index]));
+
+    return documentOf (parameters, values);
+}
+
 void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto xml = parameters.copyState().createXml();
-
-    if (xml == nullptr)
-        return;
+    const auto xml = createParameterDocument();
 
     xml->setAttribute (guiSizeAttribute, (double) guiSize.load());
     xml->setAttribute (showWaveformAttribute, showWaveform.load() ? 1 : 0);
@@ -72,7 +166,8 @@ void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Too short, a wrong magic number, a length of 0 or less, or text that is not XML: nothing changes.
+    // Too short, too long, a wrong magic number, a length of 0 or less, or text that is not XML: nothing
+    // changes.
     const auto xml = documentFromBinary (data, sizeInBytes);
 
     if (xml == nullptr)

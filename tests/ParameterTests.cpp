@@ -154,7 +154,9 @@ TEST (Parameters, TheEngineSettingsFollowTheParameterOfEachId)
         for (const auto& other : rows)
         {
             if (other.field != row.field)
+            {
                 EXPECT_EQ (other.field (after), other.field (before)) << row.id << " also moved " << other.id;
+            }
         }
     }
 }

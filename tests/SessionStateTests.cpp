@@ -446,3 +446,163 @@ TEST (FactoryPrograms, EveryProgramPlaysSound)
         p.setPlayHead (nullptr);
     }
 }
+
+namespace
+{
+/** The text of a session blob as it is saved now. */
+juce::String savedText (BrakkelAudioProcessor& p)
+{
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (saved.getData()) + 8));
+}
+
+/** Plays two bars of a sine through the processor and says whether every output sample was finite. */
+bool playsFiniteAudio (BrakkelAudioProcessor& p)
+{
+    struct PlayHead final : juce::AudioPlayHead
+    {
+        juce::int64 time = 0;
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setTimeInSamples (time);
+            info.setIsPlaying (true);
+            return info;
+        }
+    } playHead;
+
+    p.setPlayHead (&playHead);
+    p.prepareToPlay (44100.0, 512);
+    juce::MidiBuffer midi;
+    auto finite = true;
+
+    for (int block = 0; block < 2 * 88200 / 512; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (0, i, (float) std::sin ((double) (playHead.time + i) * 0.05)),
+                buffer.setSample (1, i, buffer.getSample (0, i));
+
+        p.processBlock (buffer, midi);
+        playHead.time += 512;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                finite = finite && std::isfinite (buffer.getSample (ch, i));
+    }
+
+    p.setPlayHead (nullptr);
+    return finite;
+}
+
+/** Documents that bend the format: every one must leave one clean state behind, whichever way it arrives. */
+const char* const bentDocuments[] = {
+    R"(<brakkel><X id="mix_amount" value="nan"/></brakkel>)",
+    R"(<brakkel><X id="mix_amount" value="50"/><PARAM id="reverse_chance" value="inf"/></brakkel>)",
+    R"(<brakkel a="1"><junk><deeper><PARAM id="random_chance" value="7"/></deeper></junk>)"
+    R"(<PARAM id="random_chance" value="8"/><PARAM id="random_chance" value="9"/><PARAM id="pdc"/></brakkel>)",
+    R"(<brakkel gui_size="0.5"><PARAM id="user_length" value="1e9"/><PARAM id="repeat_user" value="-3"/></brakkel>)",
+    R"(<brakkel><!-- a note &amp; more --><PARAM id="min_glitch_length" value="4.6"/></brakkel>)",
+};
+} // namespace
+
+TEST (SessionState, AnyDocumentLeavesOneCleanStateThatSavesAndRestoresToItself)
+{
+    for (const auto* document : bentDocuments)
+    {
+        for (const auto asPreset : { false, true })
+        {
+            SCOPED_TRACE (juce::String (document) + (asPreset ? " as a preset" : " as a session"));
+            BrakkelAudioProcessor p;
+
+            if (asPreset)
+                p.loadPresetXml (document);
+            else
+                p.setStateInformation (blobOf (document).getData(), (int) blobOf (document).getSize());
+
+            // The save holds the root with its four settings, then exactly the 27 parameters in layout
+            // order, each with its value.
+            const auto text = savedText (p);
+            const auto xml = juce::parseXML (text);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getTagName(), "brakkel");
+            EXPECT_EQ (xml->getNumAttributes(), 4);
+            ASSERT_EQ ((size_t) xml->getNumChildElements(), ParameterIDs::inLayoutOrder.size());
+
+            for (int i = 0; i < xml->getNumChildElements(); ++i)
+            {
+                const auto* child = xml->getChildElement (i);
+                EXPECT_EQ (child->getTagName(), "PARAM");
+                EXPECT_EQ (child->getNumAttributes(), 2);
+                EXPECT_EQ (child->getStringAttribute ("id"), ParameterIDs::inLayoutOrder[(size_t) i]);
+                EXPECT_TRUE (child->hasAttribute ("value"));
+            }
+
+            // Restoring the save gives the same values and the same document again.
+            BrakkelAudioProcessor q;
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            q.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_EQ (allValues (q), allValues (p));
+            EXPECT_EQ (savedText (q), text);
+
+            EXPECT_TRUE (playsFiniteAudio (p));
+        }
+    }
+}
+
+TEST (SessionState, WhatADocumentSaysOfEachParameter)
+{
+    BrakkelAudioProcessor p;
+    p.loadPresetXml (bentDocuments[2]);
+    EXPECT_EQ (plain (p, "random_chance"), 9.0f) << "the last of the top-level elements with its id";
+    EXPECT_EQ (plain (p, "pdc"), 0.0f);
+
+    p.loadPresetXml (bentDocuments[0]);
+    EXPECT_EQ (plain (p, "mix_amount"), 101.0f) << "not a number: the default";
+    p.loadPresetXml (bentDocuments[1]);
+    EXPECT_EQ (plain (p, "mix_amount"), 50.0f) << "any element with an id counts, as the framework has it";
+    EXPECT_EQ (plain (p, "reverse_chance"), 13.0f);
+
+    p.loadPresetXml (bentDocuments[3]);
+    EXPECT_EQ (plain (p, "user_length"), 10000.0f);
+    EXPECT_EQ (plain (p, "repeat_user"), 0.0f);
+    p.loadPresetXml (bentDocuments[4]);
+    EXPECT_EQ (plain (p, "min_glitch_length"), 5.0f);
+}
+
+TEST (SessionState, OversizedAndDeeplyNestedDocumentsAreRefusedWhole)
+{
+    BrakkelAudioProcessor p;
+    setPlain (p, "random_chance", 12.0f);
+    const auto before = allValues (p);
+
+    // A megabyte of entities, a nest deeper than any document of ours, and a document just over the size
+    // limit: none of them is read.
+    const auto entities = "<brakkel note=\"" + juce::String::repeatedString ("&lt;", 1 << 18) +
+                          "\"><PARAM id=\"random_chance\" value=\"99\"/></brakkel>";
+    const auto nest = "<brakkel>" + juce::String::repeatedString ("<a>", 20000) +
+                      juce::String::repeatedString ("</a>", 20000) +
+                      "<PARAM id=\"random_chance\" value=\"99\"/></brakkel>";
+
+    const auto padding = juce::String::repeatedString (" ", 256 * 1024);
+    const auto oversized = "<brakkel><PARAM id=\"random_chance\" value=\"99\"/>" + padding + "</brakkel>";
+
+    for (const auto& document : { entities, nest, oversized })
+    {
+        p.loadPresetXml (document);
+        EXPECT_EQ (allValues (p), before);
+        const auto blob = blobOf (document);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (allValues (p), before);
+    }
+
+    // Just under the limit, the same entities are read.
+    const auto fits = "<brakkel note=\"" + juce::String::repeatedString ("&lt;", 60000) +
+                      "\"><PARAM id=\"random_chance\" value=\"99\"/></brakkel>";
+    p.loadPresetXml (fits);
+    EXPECT_EQ (plain (p, "random_chance"), 99.0f);
+}

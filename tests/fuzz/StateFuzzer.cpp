@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the two ways outside documents reach the processor: a host's session blob
 // and a preset document. Whatever comes in, nothing may crash, every parameter must stay a finite value
-// inside its range, and the editor must still get one of its three sizes.
+// inside its range, the editor must still get one of its three sizes, a save restored and saved again
+// must give the same document, and the effect must go on playing finite audio.
 
 #include "engine/BrakkelAudioProcessor.h"
 
@@ -16,7 +17,8 @@ BrakkelAudioProcessor& processor()
     // down among the other static destructors is not what is being tested here.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     static auto* instance = new BrakkelAudioProcessor();
-    juce::ignoreUnused (juce);
+    static const auto prepared = (instance->prepareToPlay (48000.0, 256), true);
+    juce::ignoreUnused (juce, prepared);
     return *instance;
 }
 
@@ -34,20 +36,70 @@ void checkInvariants (BrakkelAudioProcessor& p)
         check (std::isfinite (value) && value >= 0.0f && value <= 1.0f);
     }
 
-    check (juce::exactlyEqual (p.guiSize, 0.5f) || juce::exactlyEqual (p.guiSize, 0.666f) ||
-           juce::exactlyEqual (p.guiSize, 1.0f));
+    const auto size = p.guiSize.load();
+    check (juce::exactlyEqual (size, 0.5f) || juce::exactlyEqual (size, 0.666f) || juce::exactlyEqual (size, 1.0f));
+}
+/** Saving, restoring the save and saving again gives the same bytes. */
+void checkSaveIsStable (BrakkelAudioProcessor& p)
+{
+    juce::MemoryBlock first, second;
+    p.getStateInformation (first);
+    p.setStateInformation (first.getData(), (int) first.getSize());
+    p.getStateInformation (second);
+    check (first == second);
+}
+
+/** A few blocks at 120 BPM, playing, with every sample finite. */
+void checkPlaysFiniteAudio (BrakkelAudioProcessor& p)
+{
+    struct PlayHead final : juce::AudioPlayHead
+    {
+        juce::int64 time = 0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setTimeInSamples (time);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    static PlayHead playHead;
+    static juce::AudioBuffer<float> buffer (2, 256);
+    static juce::MidiBuffer midi;
+    p.setPlayHead (&playHead);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (0, i, (float) ((i % 64) - 32) / 32.0f), buffer.setSample (1, i, buffer.getSample (0, i));
+
+        p.processBlock (buffer, midi);
+        playHead.time += 256;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                check (std::isfinite (buffer.getSample (ch, i)));
+    }
+
+    p.setPlayHead (nullptr);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     auto& p = processor();
-    const auto length = (int) std::min<std::size_t> (size, 1 << 20);
+    const auto length = (int) std::min<std::size_t> (size, 4 << 20);
 
     p.setStateInformation (data, length);
     checkInvariants (p);
+    checkSaveIsStable (p);
 
     p.loadPresetXml (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), length));
     checkInvariants (p);
+    checkSaveIsStable (p);
+    checkPlaysFiniteAudio (p);
     return 0;
 }
