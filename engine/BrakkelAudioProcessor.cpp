@@ -7,7 +7,7 @@ BrakkelAudioProcessor::BrakkelAudioProcessor()
                                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "brakkel", createParameterLayout())
     , handles (ParameterHandles::from (parameters))
-    , midiControl (parameters)
+    , midiControl (parameters, midiGestures)
 {
     if (const auto scale = readSizeDefault())
         guiSize = *scale;

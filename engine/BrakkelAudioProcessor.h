@@ -86,6 +86,7 @@ private:
 
     const ParameterHandles handles;
     GlitchEngine glitchEngine;
+    ParameterGestureQueue midiGestures{ *this };
     MidiNoteControl midiControl;
 
     // The host position of the current block.

@@ -1,4 +1,5 @@
 #include "engine/GlitchEngine.h"
+#include "engine/SampleCounter.h"
 
 #include <cmath>
 #include <limits>
@@ -27,13 +28,6 @@ int wrapSlice (int slice, int slices) noexcept
 {
     slice %= slices;
     return slice < 0 ? slice + slices : slice;
-}
-
-void countDown (int& counter) noexcept
-{
-    // Saturates: with the transport held in a pre-roll the counters may run for days without a decision.
-    if (counter > std::numeric_limits<int>::min())
-        --counter;
 }
 } // namespace
 
@@ -293,9 +287,9 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         else if (r < 0)
             r += wholeBar;
 
-        ++cycleElapsed;
-        countDown (glitchRemaining);
-        countDown (cycleRemaining);
+        SampleCounter::countUp (cycleElapsed);
+        SampleCounter::countDown (glitchRemaining);
+        SampleCounter::countDown (cycleRemaining);
 
         if (cycleRemaining == 0)
         {

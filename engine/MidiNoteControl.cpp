@@ -1,6 +1,7 @@
 #include "engine/MidiNoteControl.h"
 
-MidiNoteControl::MidiNoteControl (juce::AudioProcessorValueTreeState& parameters)
+MidiNoteControl::MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& queue)
+    : gestures (queue)
 {
     for (const auto& key : midiKeys)
     {
@@ -37,12 +38,8 @@ bool MidiNoteControl::handleMidiNote (int note, bool press)
     if (key.parameter == nullptr)
         return false;
 
-    const auto set = [&key] (float normalised)
-    {
-        key.parameter->beginChangeGesture();
-        key.parameter->setValueNotifyingHost (normalised);
-        key.parameter->endChangeGesture();
-    };
+    // The new value counts from this very sample; the host and the editor hear of it shortly after.
+    const auto set = [this, &key] (float normalised) { gestures.setFromAudioThread (*key.parameter, normalised); };
 
     if (key.chance == nullptr)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterGestureQueue.h"
 #include "state/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,11 +11,12 @@
     chance to 100 % while held and put the previous value back when released.
 
     Runs on the audio thread. It reads the raw bytes of each event, so even a long SysEx message in the
-    buffer costs no allocation. */
+    buffer costs no allocation, and it changes parameters through a ParameterGestureQueue, so the host
+    and the editor hear of each change without a lock or an allocation here. */
 class MidiNoteControl final
 {
 public:
-    explicit MidiNoteControl (juce::AudioProcessorValueTreeState& parameters);
+    MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& gestures);
 
     /** Applies one MIDI event. Returns true when it changed a parameter. */
     bool handleEvent (const juce::uint8* data, int numBytes);
@@ -32,6 +34,8 @@ private:
         juce::AudioParameterFloat* chance = nullptr; // set for momentary keys, null for gates
         double savedValue = 0.0;                     // a momentary key's plain value from before its last press
     };
+
+    ParameterGestureQueue& gestures;
 
     static constexpr int lowestNote = 60, highestNote = 82;
     std::array<Key, highestNote - lowestNote + 1> keys{};

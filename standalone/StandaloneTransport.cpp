@@ -17,13 +17,12 @@ void TransportPlayHead::setTempo (double bpm)
 
 void TransportPlayHead::play()
 {
-    time = 0;
-    playing = true;
+    state = playingBit; // time 0, playing
 }
 
 void TransportPlayHead::stop()
 {
-    playing = false;
+    state.fetch_and (~playingBit);
 }
 
 void TransportPlayHead::togglePlay()
@@ -42,8 +41,24 @@ void TransportPlayHead::setSampleRate (double rate)
 
 void TransportPlayHead::advance (int numSamples)
 {
-    if (playing.load())
-        time += numSamples;
+    const auto step = (juce::int64) numSamples << 1;
+
+    if (! std::exchange (hasReported, false))
+    {
+        // Nobody asked where the block was: it played wherever the transport stood.
+        if ((state.load() & playingBit) != 0)
+            state.fetch_add (step);
+
+        return;
+    }
+
+    // The block played as it was reported. If play or stop was pressed since, the new state stands and
+    // the next block starts from it.
+    if ((reported & playingBit) != 0)
+    {
+        auto expected = reported;
+        state.compare_exchange_strong (expected, reported + step);
+    }
 }
 
 double TransportPlayHead::beatsAt (juce::int64 samples) const
@@ -53,13 +68,17 @@ double TransportPlayHead::beatsAt (juce::int64 samples) const
 
 TransportPlayHead::BarAndBeat TransportPlayHead::getBarAndBeat() const
 {
-    const auto beats = (juce::int64) std::floor (beatsAt (time.load()));
+    const auto beats = (juce::int64) std::floor (beatsAt (getTimeInSamples()));
     return { beats / (juce::int64) beatsPerBar + 1, (int) (beats % (juce::int64) beatsPerBar) + 1 };
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> TransportPlayHead::getPosition() const
 {
-    const auto now = time.load();
+    const auto snapshot = state.load();
+    reported = snapshot;
+    hasReported = true;
+
+    const auto now = snapshot >> 1;
     const auto beats = beatsAt (now);
 
     PositionInfo info;
@@ -70,7 +89,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TransportPlayHead::getPosition
     info.setPpqPosition (beats);
     info.setPpqPositionOfLastBarStart (std::floor (beats / beatsPerBar) * beatsPerBar);
     info.setBarCount ((juce::int64) std::floor (beats / beatsPerBar));
-    info.setIsPlaying (playing.load());
+    info.setIsPlaying ((snapshot & playingBit) != 0);
     return info;
 }
 

@@ -24,7 +24,7 @@ public:
     void play();
     void stop();
     void togglePlay();
-    bool isPlaying() const { return playing.load(); }
+    bool isPlaying() const { return (state.load() & playingBit) != 0; }
 
     /** The device's rate, for the time in seconds and in beats. */
     void setSampleRate (double rate);
@@ -32,7 +32,7 @@ public:
     /** Called after each audio block with its length: time moves on while the transport plays. */
     void advance (int numSamples);
 
-    juce::int64 getTimeInSamples() const { return time.load(); }
+    juce::int64 getTimeInSamples() const { return state.load() >> 1; }
 
     /** Bar and beat at the current time, both counted from 1; a bar is four beats. */
     struct BarAndBeat
@@ -50,8 +50,16 @@ private:
 
     std::atomic<double> tempo{ defaultTempo };
     std::atomic<double> sampleRate{ 48000.0 };
-    std::atomic<juce::int64> time{ 0 };
-    std::atomic<bool> playing{ false };
+
+    // Time and the playing flag in one atomic (time × 2, plus 1 while playing), so a block always sees a
+    // pair that belongs together, however play and stop fall between the audio callbacks.
+    static constexpr juce::int64 playingBit = 1;
+    std::atomic<juce::int64> state{ 0 };
+
+    // What the last getPosition() told the processor, so advance() moves on from exactly that: a play
+    // pressed after the block was reported starts at time 0 in the next block, not one block late.
+    mutable juce::int64 reported = 0;
+    mutable bool hasReported = false;
 };
 
 /** Moves a TransportPlayHead on by every block the audio device runs. It is added to the device manager

@@ -1,7 +1,10 @@
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -639,4 +642,57 @@ TEST (GlitchDecision, ASeededPlaybackIsTheSameFromItsVeryFirstSample)
 
     for (const auto sample : firstSamples)
         EXPECT_EQ (sample, firstSamples.front());
+}
+
+TEST (Engine, NotesAllocateNothingWithTheEditorOpen)
+{
+    // With the editor open, its attachments listen to every parameter; MIDI notes change parameters on
+    // the audio thread, and nothing of that may lock or allocate there.
+    if (! ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "this build's sanitizer owns operator new";
+
+    Host host (48000.0, 256);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (host.processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    std::size_t allocations = 0;
+    std::atomic<bool> finished{ false };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> block (2, 256);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+
+            for (int n = 0; n < 400; ++n)
+            {
+                midi.clear();
+
+                for (const auto& key : midiKeys)
+                {
+                    midi.addEvent (juce::MidiMessage::noteOn (1, key.note, (juce::uint8) 90), (key.note * 7 + n) % 256);
+                    midi.addEvent (juce::MidiMessage::noteOff (1, key.note), (key.note * 11 + n) % 256);
+                }
+
+                block.clear();
+                ScopedAllocationCounter counter;
+                host.process (block, midi);
+                allocations += counter.count();
+            }
+
+            finished = true;
+        });
+
+    // The message thread meanwhile delivers the gestures to the editor, as it would in a host.
+    while (! finished)
+        runMessageLoopFor (20);
+
+    audio.join();
+
+    runMessageLoopFor (100);
+    host.processor.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    EXPECT_EQ (allocations, 0u);
 }

@@ -2,6 +2,7 @@
 // per block, as any host adapter or tool would drive it.
 
 #include "engine/GlitchEngine.h"
+#include "engine/SampleCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -160,5 +161,32 @@ TEST (GlitchEngine, SettingsThatAreNotNumbersNeverReachTheSound)
 
         for (const auto sample : play (engine, settings, 0, 3 * 88200, 512))
             ASSERT_TRUE (std::isfinite (sample)) << bad;
+    }
+}
+
+TEST (GlitchEngine, SampleCountersStopAtTheEndsOfTheirRange)
+{
+    constexpr auto top = std::numeric_limits<int>::max();
+    constexpr auto bottom = std::numeric_limits<int>::min();
+
+    const struct
+    {
+        int start;
+        int up, down; // after one step each way
+    } cases[] = {
+        { 0, 1, -1 },
+        { top - 1, top, top - 2 },
+        { top, top, top - 1 },
+        { bottom + 1, bottom + 2, bottom },
+        { bottom, bottom + 1, bottom },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto up = c.start, down = c.start;
+        SampleCounter::countUp (up);
+        SampleCounter::countDown (down);
+        EXPECT_EQ (up, c.up) << c.start;
+        EXPECT_EQ (down, c.down) << c.start;
     }
 }

@@ -1,6 +1,9 @@
+#include "MessageLoop.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -168,4 +171,44 @@ TEST (MidiControl, ANoteActsOnItsOwnSample)
 
     for (int i = 32; i < 64; ++i)
         EXPECT_EQ (block.getSample (0, i), 0.0f) << i;
+}
+
+namespace
+{
+/** What one parameter's listeners heard, and on which thread. */
+struct HeardChanges final : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float value) override { record ("value " + juce::String (value, 1)); }
+    void parameterGestureChanged (int, bool starting) override { record (starting ? "begin" : "end"); }
+
+    void record (const juce::String& what)
+    {
+        const juce::ScopedLock lock (mutex);
+        events.add (what);
+        allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+
+    juce::CriticalSection mutex;
+    juce::StringArray events;
+    bool allOnMessageThread = true;
+};
+} // namespace
+
+TEST (MidiControl, TheHostHearsEachNoteAsOneGestureFromTheMessageThread)
+{
+    MidiHost host;
+    auto* engage = host.processor.parameters.getParameter ("engage");
+    HeardChanges heard;
+    engage->addListener (&heard);
+
+    std::thread audio ([&] { host.play ({ { 3, off (60) }, { 9, on (60) }, { 20, off (60) } }); });
+    audio.join();
+
+    EXPECT_EQ (host.value ("engage"), 0.0f) << "the engine has the new value at once";
+    EXPECT_TRUE (heard.events.isEmpty()) << "nobody is told on the audio thread";
+
+    runMessageLoopFor (200);
+    EXPECT_EQ (heard.events.joinIntoString (","), "begin,value 0.0,end,begin,value 1.0,end,begin,value 0.0,end");
+    EXPECT_TRUE (heard.allOnMessageThread);
+    engage->removeListener (&heard);
 }

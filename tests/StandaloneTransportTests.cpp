@@ -124,3 +124,49 @@ TEST (StandaloneTransport, TempoStaysInItsRangeAndTheClockAddsNoSound)
     EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
     EXPECT_EQ (transport.getTimeInSamples(), 0) << "a stopped transport does not move";
 }
+
+TEST (StandaloneTransport, EachBlockMovesOnFromWhatItWasToldWhereverPlayAndStopFall)
+{
+    // The processor asks where the block is, then the clock moves time on after it. A press between the
+    // two takes effect at the next block: a play starts it at time 0, a stop holds it where it was.
+    struct Case
+    {
+        const char* what;
+        bool playingBefore;
+        void (TransportPlayHead::*press)();
+        juce::int64 nextTime;
+        bool nextPlaying;
+    };
+
+    const Case cases[] = {
+        { "play while stopped", false, &TransportPlayHead::play, 0, true },
+        { "play again while playing", true, &TransportPlayHead::play, 0, true },
+        { "stop while playing", true, &TransportPlayHead::stop, 4096, false },
+        { "no press while playing", true, nullptr, 4096 + 512, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TransportPlayHead transport;
+        transport.setSampleRate (rate);
+        transport.play();
+        transport.advance (4096);
+
+        if (! c.playingBefore)
+            transport.stop();
+
+        const auto reported = transport.getPosition();
+        ASSERT_TRUE (reported.hasValue());
+        EXPECT_EQ (reported->getIsPlaying(), c.playingBefore);
+
+        if (c.press != nullptr)
+            (transport.*c.press)();
+
+        transport.advance (512);
+
+        const auto next = transport.getPosition();
+        EXPECT_EQ (next->getTimeInSamples().orFallback (-1), c.nextTime);
+        EXPECT_EQ (next->getIsPlaying(), c.nextPlaying);
+    }
+}
