@@ -85,6 +85,13 @@ void Scope::paint (juce::Graphics& g)
 
     if (width >= 1)
         paintWaveform (g, width, topHeight, bottomHeight, barLength);
+
+    if (display.recordingUnavailable.load())
+    {
+        g.setColour (juce::Colour (waveformColour));
+        g.setFont ((float) height * 0.2f);
+        g.drawFittedText (unavailableText, getLocalBounds().reduced (8), juce::Justification::centred, 2);
+    }
 }
 
 void Scope::paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const

@@ -32,6 +32,10 @@ public:
     static constexpr juce::uint32 gridColour = ScopeColours::grid;
     static constexpr juce::uint32 waveformColour = ScopeColours::waveform;
 
+    /** Shown across the scope when there is no memory for the recording. */
+    static constexpr auto unavailableText =
+        "No memory for the recording at this sample rate: brakkel passes the audio through.";
+
 private:
     void paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const;
 

@@ -13,6 +13,9 @@ BrakkelAudioProcessor::BrakkelAudioProcessor()
         guiSize = *scale;
 
     refreshUserPresets();
+
+    // Twenty times a second: a tempo drop that needs more memory waits at most a few blocks for it.
+    memoryKeeper.startTimerHz (20);
 }
 
 BrakkelAudioProcessor::~BrakkelAudioProcessor() = default;
@@ -152,7 +155,12 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
          ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    // Without memory for the recording there is no effect: the input passes through untouched.
+    if (! glitchEngine.hasRecording())
+        return;
+
     auto settings = readSettings();
+    glitchEngine.setOffline (isNonRealtime());
     glitchEngine.beginBlock (takePositionSnapshot (numSamples), settings, numSamples);
 
     if (numChannels < 2)

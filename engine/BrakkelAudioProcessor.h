@@ -89,6 +89,9 @@ private:
     ParameterGestureQueue midiGestures{ *this };
     MidiNoteControl midiControl;
 
+    // Brings in the recording's memory when the tempo slows, off the audio thread.
+    juce::TimedCallback memoryKeeper{ [this] { glitchEngine.keepRecordingResident(); } };
+
     // The host position of the current block.
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
 

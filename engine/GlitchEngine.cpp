@@ -17,6 +17,12 @@ constexpr int barEdgeFade = 1000;
     rather than cutting slices of a sample or two. Keeps a 1/128 repeat at least one sample long. */
 constexpr double shortestBar = 256.0;
 
+/** Rates above this are not audio (interfaces stop at 768 kHz). */
+constexpr double highestSampleRate = 1.0e6;
+
+/** The recording always keeps this much resident, so tempos down to 60 BPM never wait for memory. */
+constexpr double minimumResidentSeconds = 4.0;
+
 /** A chance in percent passes a draw from [0, 1) when it is above a hundred times the draw. */
 bool chancePasses (float chance, float draw) noexcept
 {
@@ -37,13 +43,36 @@ void GlitchEngine::prepare (double sampleRate)
 {
     currentSampleRate = sampleRate;
 
-    // One minute of audio: a bar fits while the tempo is at least 4 beats per minute.
-    const auto n = std::isfinite (sampleRate) && sampleRate > 0.0 ? (int) juce::jmin (sampleRate * 60.0, 1.0e9) : 0;
-    recordBuffer.allocate (n);
+    // One minute of audio: a bar fits while the tempo is at least 4 beats per minute. A rate beyond any
+    // audio interface's is not audio: there is no recording then, and the effect passes its input through.
+    const auto usable = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= highestSampleRate;
+    const auto n = usable ? (int) (sampleRate * 60.0) : 0;
+    const auto allocated = usable && recordBuffer.allocate (n, (int) std::ceil (minimumResidentSeconds * sampleRate));
+
+    if (! usable)
+        recordBuffer.allocate (0, 0);
+
+    published.recordingUnavailable.store (! allocated, std::memory_order_relaxed);
 
     resyncPending = true;
     playing = false;
     published.playing.store (false, std::memory_order_relaxed);
+}
+
+int GlitchEngine::residentTarget (double barLength) const noexcept
+{
+    // A bar and a half of the host's tempo, and never less than four seconds: ordinary tempo changes
+    // (down to 60 BPM, or to two thirds of the tempo) find their memory already there.
+    const auto wanted = juce::jmax (minimumResidentSeconds * currentSampleRate, 1.5 * barLength);
+    return (int) juce::jlimit (0.0, (double) recordBuffer.size(), std::ceil (wanted));
+}
+
+void GlitchEngine::keepRecordingResident()
+{
+    const auto bar = published.requestedSamplesPerBar.load (std::memory_order_relaxed);
+
+    if (std::isfinite (bar) && bar > 0.0)
+        recordBuffer.makeResident (residentTarget (bar));
 }
 
 bool GlitchEngine::updateClock (double bpm) noexcept
@@ -52,11 +81,23 @@ bool GlitchEngine::updateClock (double bpm) noexcept
     published.slicesPerBar.store (slicesPerBar, std::memory_order_relaxed);
 
     const auto barLength = currentSampleRate * 60.0 / bpm * beatsPerBar;
+    published.requestedSamplesPerBar.store (barLength, std::memory_order_relaxed);
 
     // A tempo of zero, below 4 beats per minute (a bar longer than the recording), negative or not a
     // number leaves the clock where it was; the block then runs as if the transport were stopped.
     if (! (barLength >= shortestBar && barLength <= (double) recordBuffer.size()))
         return false;
+
+    // A tempo so slow that the bar reaches memory that is not resident yet: offline the engine makes it
+    // resident at once; live it holds off as if stopped, for the few blocks until the message thread has
+    // made it resident (keepRecordingResident), and then starts afresh at the new tempo.
+    if (barLength > (double) recordBuffer.residentSize())
+    {
+        if (! offline)
+            return false;
+
+        recordBuffer.makeResident (residentTarget (barLength));
+    }
 
     samplesPerBar = barLength;
     published.samplesPerBar.store (barLength, std::memory_order_relaxed);
@@ -206,7 +247,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 {
     recordBuffer.markInUse();
 
-    const auto recordLength = recordBuffer.size();
+    const auto recordLength = recordBuffer.residentSize();
     const auto bar = samplesPerBar;
     const auto wholeBar = (int) bar;
     const auto isPlaying = playing;

@@ -68,6 +68,12 @@ public:
     struct Display
     {
         std::atomic<double> samplesPerBar{ 100.0 };
+
+        /** The bar the host's tempo asks for, even while the engine cannot play it yet. */
+        std::atomic<double> requestedSamplesPerBar{ 0.0 };
+
+        /** No memory could be had for the recording: the effect passes its input through. */
+        std::atomic<bool> recordingUnavailable{ false };
         std::atomic<int> slicesPerBar{ 16 };
         std::atomic<bool> playing{ false };
         std::atomic<int> writePosition{ 0 };
@@ -93,6 +99,18 @@ public:
     /** Sizes the recording for a sample rate (allocates; not on the audio thread) and waits for the next
         playback start. */
     void prepare (double sampleRate);
+
+    /** Makes resident the memory that the bar at the host's tempo reaches, with room for slower tempos.
+        Call it regularly from the message thread; the audio thread never touches new memory itself. */
+    void keepRecordingResident();
+
+    /** Offline (rendering faster than real time), the engine may make memory resident itself instead of
+        holding off until the message thread has done it. */
+    void setOffline (bool isOffline) noexcept { offline = isOffline; }
+
+    /** False when no memory could be had for the recording; the effect should then pass its input
+        through. */
+    bool hasRecording() const noexcept { return ! published.recordingUnavailable.load (std::memory_order_relaxed); }
 
     /** Starts a block of `numSamples`: the slice clock, the transport sync and the mix ramp. */
     void beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept;
@@ -130,6 +148,7 @@ private:
     void startNextGlitch (std::int64_t time) noexcept;
     void pickRepeatLength() noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
+    int residentTarget (double barLength) const noexcept;
 
     Settings current;
     Display published;
@@ -137,6 +156,7 @@ private:
 
     // Clock and transport.
     double currentSampleRate = 0.0;
+    bool offline = false;
     double samplesPerBar = 100.0;
     std::int64_t blockStartTime = 0;
     std::int64_t previousBlockStartTime = 0;

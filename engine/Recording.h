@@ -1,38 +1,69 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 
 /** The recorded bar: two channels of doubles, written by the audio thread one sample at a time and read
     back by the glitches, while the scope reads the same samples from the message thread.
 
+    Room for a minute of audio is reserved as address space only. Memory becomes resident where a bar can
+    reach (makeResident, off the audio thread), so an instance at 120 BPM holds a few megabytes, not the
+    whole minute, and the audio thread never touches a page that is not resident yet.
+
+    Clearing is constant time: the recording is cut into chunks, each stamped with the take it was written
+    in. A clear starts a new take; a chunk of an older take reads as silence and is zeroed when the next
+    write enters it. So a transport start or stop costs the same at any bar length.
+
     Every sample the audio thread stores goes through a relaxed atomic store and the scope's reads through
-    relaxed atomic loads (plain moves on the machines we run on), so the two never race. Only a resize
-    must wait for the scope: allocate() takes the resize lock, which the audio thread never takes.
+    relaxed atomic loads (plain moves on the machines we run on), so the two never race. Only allocate()
+    must wait for the scope: it takes the resize lock, which the audio thread never takes.
 */
 class Recording final
 {
 public:
-    /** Makes room for `numSamples` per channel and clears it all (allocates; not on the audio thread). */
-    void allocate (int numSamples);
+    Recording();
+    ~Recording();
 
-    /** Samples per channel; 0 before allocate(). */
+    /** Reserves `numSamples` per channel, silent, and makes `residentSamples` of them resident. Keeps the
+        reservation when the size is unchanged. Returns false, and leaves no recording, when the memory
+        cannot be had. Not on the audio thread. */
+    bool allocate (int numSamples, int residentSamples);
+
+    /** Makes the first `numSamples` resident (clamped to the size). Not on the audio thread. */
+    void makeResident (int numSamples);
+
+    /** Samples per channel; 0 before allocate() or when it failed. */
     int size() const noexcept { return length; }
 
-    /** Stores one stereo sample at `index` (0 ..< size()). */
+    /** How many samples from the start may be read and written without touching new memory. */
+    int residentSize() const noexcept { return resident.load (std::memory_order_acquire); }
+
+    /** Stores one stereo sample at `index` (0 ..< residentSize()). */
     void write (int index, double left, double right) noexcept
     {
+        auto& stamp = stamps[(size_t) (index >> chunkShift)];
+
+        if (stamp.load (std::memory_order_relaxed) != take)
+            startChunk (index >> chunkShift);
+
         storeRelaxed (channels[0][index], left);
         storeRelaxed (channels[1][index], right);
-        highestWrittenIndex = juce::jmax (highestWrittenIndex, index);
     }
 
-    /** The audio thread's own read of a sample it wrote (0 ..< size()). */
-    double read (int channel, int index) const noexcept { return channels[channel][index]; }
+    /** The audio thread's own read (0 ..< residentSize()): silence where this take has not written. */
+    double read (int channel, int index) const noexcept
+    {
+        if (stamps[(size_t) (index >> chunkShift)].load (std::memory_order_relaxed) != take)
+            return 0.0;
 
-    /** Silences everything written since the last clear. */
-    void clear() noexcept;
+        return channels[channel][index];
+    }
+
+    /** Silences the whole recording, in constant time. */
+    void clear() noexcept { publishedTake.store (++take, std::memory_order_relaxed); }
 
     /** Called at every block: from now on the recording may hold audio. */
     void markInUse() noexcept
@@ -48,9 +79,13 @@ public:
     bool isCleared() const noexcept { return length == 0 || cleared.load (std::memory_order_relaxed); }
 
     /** A sample as the display sees it while the audio thread may be writing it; 0 outside the recording. */
-    double readForDisplay (int channel, juce::int64 index) const noexcept
+    double readForDisplay (int channel, std::int64_t index) const noexcept
     {
-        if (index < 0 || index >= length)
+        if (index < 0 || index >= residentSize())
+            return 0.0;
+
+        if (stamps[(size_t) (index >> chunkShift)].load (std::memory_order_relaxed) !=
+            publishedTake.load (std::memory_order_relaxed))
             return 0.0;
 
         return std::atomic_ref<double> (const_cast<double&> (channels[channel][index]))
@@ -60,8 +95,8 @@ public:
     /** Held by allocate() and by readers on other threads; never by the audio thread. */
     juce::CriticalSection& resizeLock() const noexcept { return lock; }
 
-    /** The buffer itself: two channels of size() samples. */
-    const juce::AudioBuffer<double>& buffer() const noexcept { return recordBuffer; }
+    /** Where channel 0 or 1 begins (for tests that check the storage is kept). */
+    const double* channelData (int channel) const noexcept { return channels[channel]; }
 
 private:
     static void storeRelaxed (double& destination, double value) noexcept
@@ -69,14 +104,28 @@ private:
         std::atomic_ref<double> (destination).store (value, std::memory_order_relaxed);
     }
 
-    juce::AudioBuffer<double> recordBuffer;
+    /** A chunk of an older take is entered: it becomes this take's, silent. */
+    void startChunk (int chunk) noexcept;
+
+    void release() noexcept;
+
+    // 256 samples a chunk: entering one costs two short clears, a few hundred nanoseconds.
+    static constexpr int chunkShift = 8;
+    static constexpr int chunkSize = 1 << chunkShift;
+
+    // One mapping holds both channels; pages are given to it only as they are made resident.
+    void* mapping = nullptr;
+    size_t mappingBytes = 0;
     double* channels[2] = { nullptr, nullptr };
     int length = 0;
+    std::atomic<int> resident{ 0 };
 
-    // The highest index written since the last clear. Only indices up to here can hold anything, so a
-    // clear at a transport start or stop touches just those instead of the whole minute of audio.
-    int highestWrittenIndex = -1;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> stamps;
+    std::uint64_t take = 1;                        // the audio thread's own copy
+    std::atomic<std::uint64_t> publishedTake{ 1 }; // the same, for the display
 
     std::atomic<bool> cleared{ false };
     mutable juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (Recording)
 };

@@ -342,13 +342,14 @@ TEST (Recording, PreserveFreezesTheBuffer)
     Host host;
     host.run (100000);
     host.set ("preserve_buffer", 1.0f);
-    const auto frozen = host.processor.engine().recording().buffer();
+    const auto& recording = host.processor.engine().recording();
+    const auto bar = (int) host.processor.engine().display().samplesPerBar.load();
+    const auto frozen0 = recorded (recording, 0, 0, bar), frozen1 = recorded (recording, 1, 0, bar);
+    ASSERT_GT (recordedPeak (recording, 0, 0, bar), 0.0);
     host.run (100000, [] (juce::int64) { return 0.25f; });
 
-    for (int ch = 0; ch < 2; ++ch)
-        ASSERT_EQ (0, std::memcmp (frozen.getReadPointer (ch),
-                                   host.processor.engine().recording().buffer().getReadPointer (ch),
-                                   sizeof (double) * (size_t) frozen.getNumSamples()));
+    EXPECT_EQ (recorded (recording, 0, 0, bar), frozen0);
+    EXPECT_EQ (recorded (recording, 1, 0, bar), frozen1);
 }
 
 TEST (Recording, ReverseGuardFadesTheBarsEdges)
@@ -356,16 +357,16 @@ TEST (Recording, ReverseGuardFadesTheBarsEdges)
     Host host;
     host.processor.reverseGuard = true;
     runConstant (host, 88200 * 2);
-    const auto* rec = host.processor.engine().recording().buffer().getReadPointer (0);
+    const auto rec = recorded (host.processor.engine().recording(), 0, 0, 88200);
 
     for (const auto w : { 0, 1, 500, 999 })
-        EXPECT_DOUBLE_EQ (rec[w], w / 1000.0) << w;
+        EXPECT_DOUBLE_EQ (rec[(size_t) w], w / 1000.0) << w;
 
     for (const auto w : { 1000, 44100, 87199 })
-        EXPECT_DOUBLE_EQ (rec[w], 1.0) << w;
+        EXPECT_DOUBLE_EQ (rec[(size_t) w], 1.0) << w;
 
     for (const auto w : { 87200, 88000, 88198 })
-        EXPECT_DOUBLE_EQ (rec[w], (88200 - w) / 1000.0) << w;
+        EXPECT_DOUBLE_EQ (rec[(size_t) w], (88200 - w) / 1000.0) << w;
 }
 
 TEST (Transport, LoopJumpBackKeepsTheGlitchAndTheRecording)
@@ -375,15 +376,15 @@ TEST (Transport, LoopJumpBackKeepsTheGlitchAndTheRecording)
     host.set ("max_glitch_length", 16.0f);
     host.run (60000);
     const auto slices = host.processor.engine().display().glitchSlices.load();
-    const auto recorded = host.processor.engine().recording().buffer().getSample (0, 30000);
-    ASSERT_NE (recorded, 0.0);
+    const auto sample = host.processor.engine().recording().readForDisplay (0, 30000);
+    ASSERT_NE (sample, 0.0);
 
     host.playHead.time = 10000;
     host.run (1);
     EXPECT_TRUE (host.processor.engine().display().playing);
     EXPECT_EQ (host.processor.engine().display().writePosition, 10000);
     EXPECT_EQ (host.processor.engine().display().glitchSlices, slices);
-    EXPECT_EQ (host.processor.engine().recording().buffer().getSample (0, 30000), recorded);
+    EXPECT_EQ (host.processor.engine().recording().readForDisplay (0, 30000), sample);
 }
 
 TEST (Transport, PreRollWaitsForTimeZero)
@@ -411,8 +412,10 @@ TEST (Transport, StopAndStartLeaveTheWholeBufferSilent)
     host.run (512);
     EXPECT_FALSE (host.processor.engine().display().playing);
 
-    const auto& rec = host.processor.engine().recording().buffer();
-    EXPECT_EQ (rec.getMagnitude (0, rec.getNumSamples()), 0.0);
+    const auto& rec = host.processor.engine().recording();
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (recordedPeak (rec, ch, 0, rec.size()), 0.0);
 }
 
 TEST (Transport, AHostThatReportsOnlyChangesSoundsLikeOneThatAlwaysReports)
@@ -485,8 +488,7 @@ TEST (Transport, HostEdgeCasesNeverLeaveTheBuffer)
         EXPECT_GE (host.processor.engine().display().glitchStartSlice, 0);
         EXPECT_LT (host.processor.engine().display().glitchStartSlice, 12);
         EXPECT_GE (host.processor.engine().display().readPosition, 0);
-        EXPECT_LT (host.processor.engine().display().readPosition,
-                   host.processor.engine().recording().buffer().getNumSamples());
+        EXPECT_LT (host.processor.engine().display().readPosition, host.processor.engine().recording().size());
 
         if (i == 100)
             host.playHead.time = -3000; // jump back into a pre-roll while playing

@@ -29,7 +29,7 @@ TEST (ProcessorCore, InitialEngineState)
     EXPECT_TRUE (p.engine().isWaitingForStart());
     EXPECT_FALSE (p.engine().display().playing);
     EXPECT_EQ (p.engine().display().samplesPerBar.load(), 100.0);
-    EXPECT_EQ (p.engine().recording().buffer().getNumSamples(), 0);
+    EXPECT_EQ (p.engine().recording().size(), 0);
     EXPECT_FLOAT_EQ (p.guiSize, 0.666f);
     EXPECT_TRUE (p.showWaveform);
     EXPECT_FALSE (p.reverseGuard);
@@ -61,22 +61,21 @@ TEST (ProcessorCore, PrepareSizesAMinuteClearsAndArmsTheResync)
 {
     Host host (48000.0);
     auto& p = host.processor;
-    EXPECT_EQ (p.engine().recording().buffer().getNumChannels(), 2);
-    EXPECT_EQ (p.engine().recording().buffer().getNumSamples(), 48000 * 60);
+    EXPECT_EQ (p.engine().recording().size(), 48000 * 60);
 
     host.run (48000);
     EXPECT_TRUE (p.engine().display().playing);
-    EXPECT_GT (p.engine().recording().buffer().getMagnitude (0, 0, 48000), 0.0);
+    EXPECT_GT (recordedPeak (p.engine().recording(), 0, 0, 48000), 0.0);
 
-    const auto* storage = p.engine().recording().buffer().getReadPointer (0);
+    const auto* storage = p.engine().recording().channelData (0);
     p.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p.engine().recording().buffer().getReadPointer (0), storage) << "same rate keeps the storage";
-    EXPECT_EQ (p.engine().recording().buffer().getMagnitude (0, p.engine().recording().buffer().getNumSamples()), 0.0);
+    EXPECT_EQ (p.engine().recording().channelData (0), storage) << "same rate keeps the storage";
+    EXPECT_EQ (recordedPeak (p.engine().recording(), 0, 0, p.engine().recording().size()), 0.0);
     EXPECT_FALSE (p.engine().display().playing);
     EXPECT_TRUE (p.engine().isWaitingForStart());
 
     p.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p.engine().recording().buffer().getNumSamples(), 44100 * 60);
+    EXPECT_EQ (p.engine().recording().size(), 44100 * 60);
 }
 
 TEST (ProcessorCore, WithoutAPlayHeadTheInputPassesThrough)
@@ -150,4 +149,27 @@ TEST (ProcessorCore, TheAllocationCounterSeesAllocations)
     auto p = std::make_unique<int> (3);
     std::vector<float> v (100);
     EXPECT_EQ (counter.count(), 2u) << "the real-time checks would be blind without this";
+}
+
+TEST (ProcessorCore, WithoutARecordingTheInputPassesThroughUntouched)
+{
+    // A sample rate no interface runs at: no memory for the recording. Even set to block the dry signal,
+    // the processor hands the input back as it came, playing or not, MIDI or not.
+    Host host (5.0e6, 256);
+    host.set ("pass_thru", 0.0f);
+    ASSERT_FALSE (host.processor.engine().hasRecording());
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+
+    for (int i = 0; i < 256; ++i)
+        block.setSample (0, i, (float) i / 256.0f), block.setSample (1, i, -(float) i / 256.0f);
+
+    const auto input = block;
+    host.process (block, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
 }

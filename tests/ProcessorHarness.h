@@ -5,6 +5,28 @@
 #include <functional>
 #include <vector>
 
+/** One channel of the recording as the engine would play it back: [start, start + count). */
+inline std::vector<double> recorded (const Recording& recording, int channel, int start, int count)
+{
+    std::vector<double> samples;
+
+    for (int i = start; i < start + count; ++i)
+        samples.push_back (recording.readForDisplay (channel, i));
+
+    return samples;
+}
+
+/** The loudest sample of one channel of the recording in [start, start + count). */
+inline double recordedPeak (const Recording& recording, int channel, int start, int count)
+{
+    double peak = 0.0;
+
+    for (const auto sample : recorded (recording, channel, start, count))
+        peak = std::max (peak, std::abs (sample));
+
+    return peak;
+}
+
 /** A play head the test controls. With answerEvery > 1 it reports a position only in every n-th block,
     as hosts do that send their time only when it changes. */
 struct TestPlayHead final : juce::AudioPlayHead

@@ -1,8 +1,8 @@
 // brakkel-render, driven through its library: what it writes, that it writes it again, and what it refuses.
 
+#include "CommandLine.h"
 #include "DemoLoop.h"
 #include "RenderPlot.h"
-#include "CommandLine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

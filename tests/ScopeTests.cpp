@@ -8,7 +8,7 @@ struct ScopeFixture : ::testing::Test
 {
     ScopeFixture()
     {
-        recording.allocate (44100 * 60);
+        recording.allocate (44100 * 60, 44100 * 4);
         display.samplesPerBar = 1600.0; // two samples per column at 800 pixels
         scope.setSize (800, 150);
     }
@@ -135,7 +135,7 @@ TEST_F (ScopeFixture, TheWaveformShowsEachColumnsPeakAndPdcShiftsIt)
     const auto folded = paint();
     EXPECT_TRUE (waveformAt (folded, 325)) << "folded back by one bar";
 
-    recording.allocate (44100 * 60); // a new recording is silent
+    recording.allocate (44100 * 60, 44100 * 4); // a new recording is silent
     EXPECT_FALSE (waveformAt (paint(), 325));
 }
 
@@ -150,4 +150,19 @@ TEST_F (ScopeFixture, TinyAndEmptyScopesStillPaint)
     juce::Image image (juce::Image::ARGB, 1, 1, true);
     juce::Graphics g (image);
     scope.paint (g);
+}
+
+TEST_F (ScopeFixture, SaysSoWhenThereIsNoRecording)
+{
+    const auto before = paint();
+    display.recordingUnavailable = true;
+    const auto after = paint();
+
+    int changed = 0;
+
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (changed, 500) << "the notice is written across the scope";
 }

@@ -136,7 +136,7 @@ TEST (ThreadSafety, PreparingAtAnotherRateWhileTheScopePaints)
         paint (editor->scope);
 
     preparer.join();
-    EXPECT_EQ (host.processor.engine().recording().buffer().getNumSamples(), 22050 * 60);
+    EXPECT_EQ (host.processor.engine().recording().size(), 22050 * 60);
 }
 
 TEST (ThreadSafety, TheAudioThreadTakesNoLockOfOurs)
