@@ -140,7 +140,7 @@ GlitchEngine::Transport BrakkelAudioProcessor::takePositionSnapshot (int numSamp
 
     previousBlockLength = numSamples;
 
-    return { positionInfo.bpm, positionInfo.timeInSamples, positionInfo.isPlaying };
+    return { positionInfo.bpm, positionInfo.timeInSamples, positionInfo.isPlaying, positionInfo.ppqPosition };
 }
 
 template <typename SampleType>
@@ -151,9 +151,17 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
 
-    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), numChannels);
-         ++channel)
-        buffer.clear (channel, 0, numSamples);
+    // A mono track plays on both sides, as a stereo one with the same signal in each channel would;
+    // other outputs without an input of their own start silent.
+    const auto inputs = getTotalNumInputChannels();
+
+    for (auto channel = inputs; channel < juce::jmin (getTotalNumOutputChannels(), numChannels); ++channel)
+    {
+        if (inputs == 1)
+            buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
+        else
+            buffer.clear (channel, 0, numSamples);
+    }
 
     // Without memory for the recording there is no effect: the input passes through untouched.
     if (! glitchEngine.hasRecording())

@@ -111,48 +111,68 @@ bool GlitchEngine::updateClock (double bpm) noexcept
     return true;
 }
 
-void GlitchEngine::synchroniseTransport (bool hostPlaying) noexcept
+void GlitchEngine::startPlaying() noexcept
 {
-    const auto bar = samplesPerBar;
+    resyncPending = false;
+    playing = true;
+    slicesUntilDecision = 0; // the first boundary decides
+    recordBuffer.clear();
 
+    if (current.deterministic)
+        random.setSeed (current.randomSeed);
+
+    // Until the first boundary decides, a start plays a live glitch: forwards, straight, reading the
+    // sample as it is recorded, so the input is heard from the very first sample. (Whatever glitch ran
+    // before a stop would otherwise play on over the cleared recording, in silence.) It is no decision:
+    // nothing is drawn, so a seeded start stays the same to the sample.
+    const auto phase = slicePhase.value();
+    const auto untilBoundary = phase < 1.0 ? 1 : (int) std::ceil (sliceLength - phase) + 1;
+
+    readPosition = recordIndex.value();
+    cycleStartReadPosition = readPosition;
+    forward = true;
+    repeatActive = false;
+    cycleRemaining = glitchRemaining = repeatLength = untilBoundary;
+    cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
+    glitchSlices = 1;
+    glitchStartSlice = wrapSlice ((int) (readPosition / sliceLength), slicesPerBar);
+
+    published.forward.store (true, std::memory_order_relaxed);
+    published.repeatActive.store (false, std::memory_order_relaxed);
+    published.repeatLength.store (repeatLength, std::memory_order_relaxed);
+    published.glitchSlices.store (glitchSlices, std::memory_order_relaxed);
+    published.glitchStartSlice.store (glitchStartSlice, std::memory_order_relaxed);
+}
+
+void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcept
+{
     if (hostPlaying)
     {
-        if (resyncPending)
+        if (preRoll)
         {
-            // A negative start (a pre-roll) keeps waiting until the host time reaches 0.
-            if (blockStartTime >= 0)
-            {
-                resyncPending = false;
-                playing = true;
-                const auto position = (int) std::fmod ((double) blockStartTime, bar - 1.0);
-                writePosition = position;
-                readPosition = position;
-                slicesUntilDecision = 0;
+            // A pre-roll (a time or position before the song's start) is not playing: the engine waits,
+            // and starts when the song does.
+            if (playing)
                 recordBuffer.clear();
 
-                if (current.deterministic)
-                {
-                    random.setSeed (current.randomSeed);
-
-                    // Until the first boundary decides, the previous glitch's counters run on, and while
-                    // stopped those came from decisions of the unseeded generator. A seeded playback
-                    // starts from a clean glitch instead, so it sounds the same to the very first sample.
-                    cycleRemaining = glitchRemaining = cycleElapsed = 0;
-                    forward = true;
-                    published.forward.store (true, std::memory_order_relaxed);
-                }
-            }
+            playing = false;
+            resyncPending = true;
+        }
+        else if (resyncPending)
+        {
+            startPlaying();
+        }
+        else if (blockStartTime == previousBlockStartTime && previousBlockSamples > 0)
+        {
+            // The host plays the same time again: it started over (as after a pre-roll it reported at
+            // time 0), so the engine starts over too.
+            startPlaying();
         }
         else if (previousBlockStartTime > blockStartTime)
         {
             // The host jumped back (a loop): both heads follow, the glitch and the recording stay.
-            auto position = (int) std::fmod ((double) blockStartTime, bar - 1.0);
-
-            if (position < 0)
-                position += (int) bar;
-
-            writePosition = position;
-            readPosition = position;
+            writePosition = (int) recordIndex.value();
+            readPosition = recordIndex.value();
         }
 
         previousBlockStartTime = blockStartTime;
@@ -198,7 +218,15 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     blockStartTime = transport.timeInSamples;
 
     clockRuns = updateClock (transport.bpm);
-    synchroniseTransport (transport.isPlaying && clockRuns);
+
+    // Where the block starts within the bar and within its slice: both are host time modulo a length.
+    recordIndex.start (blockStartTime, samplesPerBar);
+    slicePhase.start (blockStartTime, sliceLength);
+
+    synchroniseTransport (transport.isPlaying && clockRuns, blockStartTime < 0 || transport.ppqPosition < 0.0);
+
+    if (playing)
+        previousBlockSamples = numSamples;
 
     // The mix glides to its new value across the block. An empty block still moves the mix on: the next
     // block starts from the new value.
@@ -207,10 +235,6 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     mixRamp.setCurrentAndTargetValue ((float) lastMix);
     mixRamp.setTargetValue (mixTarget);
     lastMix = mixTarget;
-
-    // The record head's index and the slice-boundary test are both host time modulo a length.
-    recordIndex.start (blockStartTime, samplesPerBar - 1.0);
-    slicePhase.start (blockStartTime, sliceLength);
 }
 
 float GlitchEngine::envelopeGain() const noexcept
@@ -249,43 +273,55 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
     const auto recordLength = recordBuffer.residentSize();
     const auto bar = samplesPerBar;
-    const auto wholeBar = (int) bar;
     const auto isPlaying = playing;
     const auto guardEdges = current.reverseGuard;
+
+    // The highest index a bar reaches. When a bar ends between two samples, every other bar ends before
+    // reaching it; the last sample of such a bar is kept there too, so the read head never finds
+    // anything there older than the bar before.
+    const auto topIndex = (int) std::ceil (bar) - 1;
+    const auto barEndsBetweenSamples = ! juce::exactlyEqual (bar, std::floor (bar)) && topIndex < recordLength;
 
     for (int i = start; i < end; ++i)
     {
         const auto x0 = out0[i];
         const auto x1 = out1[i];
 
-        // Recording. writePosition was set at the end of the previous sample, so input sample i lands
-        // at the index of host time blockStartTime + i - 1. Negative host times are not recorded.
+        // Recording: input sample i is the audio of its own place in the bar, host time modulo the bar's
+        // length, so index p always holds bar offset p. Negative host times are not recorded.
+        writePosition = (int) recordIndex.value();
+
         if (isPlaying && ! current.preserveBuffer)
         {
             const auto w = writePosition;
 
             if (w >= 0 && w < recordLength)
             {
+                auto r0 = (double) x0, r1 = (double) x1;
+
                 if (guardEdges && (w < barEdgeFade || w >= bar - barEdgeFade))
                 {
                     const auto gain = w <= barEdgeFade - 1 ? w / (double) barEdgeFade : (bar - w) / barEdgeFade;
-                    recordBuffer.write (w, (double) x0 * gain, (double) x1 * gain);
+                    r0 *= gain;
+                    r1 *= gain;
                 }
-                else
-                {
-                    recordBuffer.write (w, (double) x0, (double) x1);
-                }
+
+                recordBuffer.write (w, r0, r1);
+
+                if (barEndsBetweenSamples && w == topIndex - 1)
+                    recordBuffer.write (topIndex, r0, r1);
             }
         }
 
         const auto engaged = current.engage;
 
+        // The engaged sound fades in and out over 99 samples, never past full level or below silence.
         if (isPlaying)
         {
             if (engaged)
-                engage = engage < 1.0f ? engage + engageStep : 1.0f;
+                engage = juce::jmin (1.0f, engage + engageStep);
             else
-                engage = engage > 0.0f ? engage - engageStep : 0.0f;
+                engage = juce::jmax (0.0f, engage - engageStep);
         }
 
         const auto wet = ((double) mixRamp.getNextValue() - 1.0) / 100.0;
@@ -294,7 +330,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         {
             const auto wetEffective = (double) engage * wet;
             const auto gain = (double) envelopeGain();
-            const auto r = readPosition;
+            const auto r = (int) readPosition;
             const auto inRange = r >= 0 && r < recordLength;
             const auto s0 = inRange ? recordBuffer.read (0, r) : 0.0;
             const auto s1 = inRange ? recordBuffer.read (1, r) : 0.0;
@@ -315,18 +351,16 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             continue;
 
         const auto time = blockStartTime + i;
-
-        writePosition = (int) recordIndex.value();
         recordIndex.advance();
 
-        // Read head and repeat cycle. The read head wraps at the bar length; the record head one
-        // sample earlier, so the two drift by a sample at the bar's end.
-        auto r = readPosition + (forward ? 1 : -1);
+        // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
+        // does, fraction and all.
+        auto r = readPosition + (forward ? 1.0 : -1.0);
 
         if (r >= bar)
-            r -= wholeBar;
-        else if (r < 0)
-            r += wholeBar;
+            r -= bar;
+        else if (r < 0.0)
+            r += bar;
 
         SampleCounter::countUp (cycleElapsed);
         SampleCounter::countDown (glitchRemaining);
@@ -356,7 +390,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
     }
 
     published.writePosition.store (writePosition, std::memory_order_relaxed);
-    published.readPosition.store (readPosition, std::memory_order_relaxed);
+    published.readPosition.store ((int) readPosition, std::memory_order_relaxed);
 
     if (clockRuns)
         publishNextBoundary (blockStartTime + end);
@@ -389,15 +423,14 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
     slicesUntilDecision = length;
     glitchSlices = length;
 
-    int slice = 0, position = 0;
+    int slice = 0;
+    double position = 0.0;
 
     if (chancePasses (current.randomChance, random.nextFloat()))
     {
+        // A random slice of the recorded bar, from its first sample.
         slice = random.nextInt (slicesPerBar);
-        position = (int) (slice * sliceLength - 1.0);
-
-        if (position < 0)
-            position += (int) bar;
+        position = slice * sliceLength;
 
         if (current.reverseGuard)
         {
@@ -417,14 +450,16 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
             if (write >= behind || ahead >= position)
             {
                 slice = wrapSlice (slice - length, slicesPerBar);
-                position = (int) (slice * sliceLength);
+                position = slice * sliceLength;
             }
         }
     }
     else
     {
-        position = (int) std::fmod ((double) time, bar - 1.0);
-        slice = (int) std::round (position / sliceLength);
+        // The live position: the place in the bar of the next sample, which the record head is about to
+        // write, exactly as the record head has it.
+        position = recordIndex.value();
+        slice = wrapSlice ((int) std::round (position / sliceLength), slicesPerBar);
     }
 
     chosenSlice = slice;

@@ -61,6 +61,10 @@ public:
         double bpm = 120.0;
         std::int64_t timeInSamples = 0;
         bool isPlaying = false;
+
+        /** The position in quarter notes, where the host gives one (0 otherwise). A host's pre-roll may
+            report a time of 0 but a negative position. */
+        double ppqPosition = 0.0;
     };
 
     /** The engine's state as the editor and tools may read it at any time, from any thread. The values
@@ -143,7 +147,8 @@ private:
     void processSamples (SampleType* left, SampleType* right, int start, int end) noexcept;
 
     bool updateClock (double bpm) noexcept;
-    void synchroniseTransport (bool hostPlaying) noexcept;
+    void synchroniseTransport (bool hostPlaying, bool preRoll) noexcept;
+    void startPlaying() noexcept;
     float envelopeGain() const noexcept;
     void startNextGlitch (std::int64_t time) noexcept;
     void pickRepeatLength() noexcept;
@@ -160,11 +165,16 @@ private:
     double samplesPerBar = 100.0;
     std::int64_t blockStartTime = 0;
     std::int64_t previousBlockStartTime = 0;
+    int previousBlockSamples = 0; // of the last block that ran the playing branch
     bool playing = false;
     bool resyncPending = true;
     bool clockRuns = false;
     int writePosition = 0;
-    int readPosition = 0;
+
+    // The read head as a position within the bar, in samples, with the fraction that a bar's length
+    // between two samples gives it: it steps exactly as the record head does, so a live glitch reads
+    // the very sample being recorded, across every bar line.
+    double readPosition = 0.0;
 
     // Per-block clock values. The record head's index and the slice-boundary test are both host time
     // modulo a length, stepped sample by sample.
@@ -183,7 +193,7 @@ private:
     int repeatLength = 0;
     int cycleRemaining = 0;
     int cycleElapsed = 0;
-    int cycleStartReadPosition = 0;
+    double cycleStartReadPosition = 0.0;
     int glitchRemaining = 0;
     juce::Random random;
 

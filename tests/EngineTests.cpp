@@ -55,7 +55,8 @@ TEST (SliceClock, BoundariesAndRecordHeadAt441kHzAnd120Bpm)
         host.run (1);
         EXPECT_DOUBLE_EQ (host.processor.engine().display().samplesPerBar.load(), bar120);
 
-        if (host.processor.engine().display().readPosition == (int) (t % 88199))
+        // A reversed glitch decided at the end of sample t reads from the place of sample t + 1 first.
+        if (host.processor.engine().display().readPosition == (int) ((t + 1) % 88200))
             boundaries.push_back (t);
     }
 
@@ -70,7 +71,7 @@ TEST (SliceClock, BoundariesAndRecordHeadAt441kHzAnd120Bpm)
         lowestWrite = std::min (lowestWrite, host.processor.engine().display().writePosition.load());
     }
 
-    EXPECT_EQ (highestWrite, 88198) << "the record head wraps one sample before the bar length";
+    EXPECT_EQ (highestWrite, 88199) << "the record head wraps where the bar does";
     EXPECT_EQ (lowestWrite, 0);
 }
 
@@ -245,9 +246,10 @@ TEST (Playback, SixteenthRepeatCyclesReturnToTheirStart)
     EXPECT_TRUE (host.processor.engine().display().repeatActive);
     EXPECT_EQ (host.processor.engine().display().repeatLength, 5512);
 
-    // The glitch decided at time 0 starts its cycles at index 0 and jumps back every 5512 samples.
+    // The glitch decided at time 0 sounds from time 1: its cycles start at index 1, the place of that
+    // sample in the bar, and jump back there every 5512 samples.
     for (const auto cycleEnd : { 5512, 11024, 16536 })
-        EXPECT_EQ (read[(size_t) cycleEnd], 0) << cycleEnd;
+        EXPECT_EQ (read[(size_t) cycleEnd], 1) << cycleEnd;
 
     // The first cycle plays the live input; the later ones replay it, with a 200-sample fade-in and a
     // 1000-sample fade-out at every cycle edge.

@@ -121,23 +121,29 @@ TEST (ProcessorCore, WithoutAPlayHeadTheInputPassesThrough)
     }
 }
 
-TEST (ProcessorCore, ExtraOutputChannelsAreCleared)
+TEST (ProcessorCore, AMonoInputPlaysOnBothSidesAndNoInputIsSilence)
 {
-    BrakkelAudioProcessor p;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.prepareToPlay (44100.0, 64);
+    for (const auto& input : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::disabled() })
+    {
+        SCOPED_TRACE (input.getDescription());
+        BrakkelAudioProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        p.prepareToPlay (44100.0, 64);
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    buffer.clear();
-    buffer.setSample (0, 3, 0.5f);
-    buffer.setSample (1, 3, 0.7f); // stale data in the channel the host gives no input for
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-    EXPECT_EQ (buffer.getSample (0, 3), 0.5f);
-    EXPECT_EQ (buffer.getSample (1, 3), 0.0f);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        buffer.setSample (0, 3, 0.5f);
+        buffer.setSample (1, 3, 0.7f); // stale data in the channel the host gives no input for
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+
+        const auto expected = input.size() == 1 ? 0.5f : 0.0f;
+        EXPECT_EQ (buffer.getSample (0, 3), expected);
+        EXPECT_EQ (buffer.getSample (1, 3), expected);
+    }
 }
 
 TEST (ProcessorCore, TheAllocationCounterSeesAllocations)
