@@ -27,9 +27,10 @@ if (GIT_FOUND)
                      WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
                      OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-if (commit_time)
-    set (ENV{SOURCE_DATE_EPOCH} "${commit_time}")
+if (NOT commit_time)
+    string (TIMESTAMP commit_time "%s" UTC)
 endif()
+set (ENV{SOURCE_DATE_EPOCH} "${commit_time}")
 string (TIMESTAMP BRAKKEL_RELEASE_DATE "%Y-%m-%d" UTC)
 string (TIMESTAMP BRAKKEL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
@@ -49,30 +50,30 @@ configure_file ("${BRAKKEL_PACKAGING_DIR}/brakkel.desktop.in"
 configure_file ("${BRAKKEL_PACKAGING_DIR}/brakkel.1.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/brakkel.1" @ONLY)
 configure_file ("${BRAKKEL_PACKAGING_DIR}/changelog.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/changelog" @ONLY)
 
-set (man_dir "${BRAKKEL_GENERATED_PACKAGING_DIR}")
+set (generated "${BRAKKEL_GENERATED_PACKAGING_DIR}")
 add_custom_command (
-    OUTPUT "${man_dir}/brakkel-render.1.gz"
-    COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}"
+    OUTPUT "${generated}/brakkel-render.1.gz"
+    COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${commit_time}"
             "${BRAKKEL_HELP2MAN}" --no-info --no-discard-stderr --section=1
             "--version-string=${PROJECT_VERSION}"
             "--name=render audio through the brakkel glitch effect offline"
-            "--output=${man_dir}/brakkel-render.1" "$<TARGET_FILE:brakkel-render>"
-    COMMAND "${BRAKKEL_GZIP}" -9nf "${man_dir}/brakkel-render.1"
+            "--output=${generated}/brakkel-render.1" "$<TARGET_FILE:brakkel-render>"
+    COMMAND "${BRAKKEL_GZIP}" -9nf "${generated}/brakkel-render.1"
     DEPENDS brakkel-render
     COMMENT "Writing brakkel-render's manual page from its --help"
     VERBATIM)
 
 foreach (name brakkel.1 changelog)
     add_custom_command (
-        OUTPUT "${man_dir}/${name}.gz"
-        COMMAND "${BRAKKEL_GZIP}" -9nkf "${man_dir}/${name}"
-        DEPENDS "${man_dir}/${name}"
+        OUTPUT "${generated}/${name}.gz"
+        COMMAND "${BRAKKEL_GZIP}" -9nkf "${generated}/${name}"
+        DEPENDS "${generated}/${name}"
         VERBATIM)
 endforeach()
 
 # Everything an install copies; scripts/install and scripts/package build this one target.
 add_custom_target (brakkel_dist ALL
-    DEPENDS "${man_dir}/brakkel-render.1.gz" "${man_dir}/brakkel.1.gz" "${man_dir}/changelog.gz")
+    DEPENDS "${generated}/brakkel-render.1.gz" "${generated}/brakkel.1.gz" "${generated}/changelog.gz")
 add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_Standalone brakkel-render)
 
 #==============================================================================
@@ -104,8 +105,8 @@ install (CODE "
 install (FILES "${BRAKKEL_GENERATED_PACKAGING_DIR}/${BRAKKEL_APP_ID}.desktop" DESTINATION share/applications)
 install (FILES "${BRAKKEL_PACKAGING_DIR}/brakkel.svg" DESTINATION share/icons/hicolor/scalable/apps
          RENAME "${BRAKKEL_APP_ID}.svg")
-install (FILES "${man_dir}/brakkel.1.gz" "${man_dir}/brakkel-render.1.gz" DESTINATION share/man/man1)
-install (FILES "${BRAKKEL_PACKAGING_DIR}/copyright" "${man_dir}/changelog.gz" DESTINATION share/doc/brakkel)
+install (FILES "${generated}/brakkel.1.gz" "${generated}/brakkel-render.1.gz" DESTINATION share/man/man1)
+install (FILES "${BRAKKEL_PACKAGING_DIR}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
 
 #==============================================================================
 # The Debian package: brakkel_<version>_amd64.deb, everything under /usr.
