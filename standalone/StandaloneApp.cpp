@@ -1,6 +1,7 @@
 // The Standalone application: JUCE's plug-in holder (devices, settings, saved state) in a window of our
 // own, with a transport above the editor so the glitch plays in time without a host.
 
+#include "standalone/DeviceNotice.h"
 #include "standalone/StandaloneTransport.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -13,15 +14,20 @@ namespace
 /** Key under which the transport's tempo is kept in the application's settings file. */
 const char* const tempoKey = "transportTempo";
 
-/** The transport bar above whatever editor the processor makes; follows the editor's size. */
+/** The transport bar above whatever editor the processor makes, with the device notice between them
+    when there is something to say; follows the editor's size. */
 class StandaloneContent final : public juce::Component
 {
 public:
     StandaloneContent (juce::AudioProcessor& processor, TransportPlayHead& transport,
-                       std::function<void()> showSettings)
-        : bar (transport, std::move (showSettings))
+                       std::function<DeviceNotice::Status()> readDeviceStatus,
+                       const std::function<void()>& showSettings)
+        : bar (transport, showSettings)
+        , notice (std::move (readDeviceStatus), showSettings)
     {
         addAndMakeVisible (bar);
+        addChildComponent (notice);
+        notice.onShowOrHide = [this] { fitEditor(); };
 
         editor.reset (processor.hasEditor() ? processor.createEditorIfNeeded() : nullptr);
 
@@ -56,6 +62,9 @@ public:
         auto area = getLocalBounds();
         bar.setBounds (area.removeFromTop (TransportBar::height));
 
+        if (notice.isVisible())
+            notice.setBounds (area.removeFromTop (DeviceNotice::height));
+
         if (! fitting)
             editor->setBounds (area);
     }
@@ -67,15 +76,19 @@ public:
     }
 
 private:
+    int editorTop() const { return TransportBar::height + (notice.isVisible() ? DeviceNotice::height : 0); }
+
     void fitEditor()
     {
         const juce::ScopedValueSetter<bool> guard (fitting, true);
         const auto width = juce::jmax (editor->getWidth(), 560); // room for the whole transport bar
-        setSize (width, editor->getHeight() + TransportBar::height);
-        editor->setTopLeftPosition (0, TransportBar::height);
+        setSize (width, editor->getHeight() + editorTop());
+        editor->setTopLeftPosition (0, editorTop());
+        resized();
     }
 
     TransportBar bar;
+    DeviceNotice notice;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool fitting = false;
 
@@ -108,8 +121,10 @@ public:
         holder->deviceManager.addAudioCallback (&clock);
 
         setUsingNativeTitleBar (true);
-        setContentOwned (new StandaloneContent (processor, transport, [this] { holder->showAudioSettingsDialog(); }),
-                         true);
+        setContentOwned (
+            new StandaloneContent (
+                processor, transport, [this] { return deviceStatus(); }, [this] { holder->showAudioSettingsDialog(); }),
+            true);
         setResizable (false, false);
         centreWithSize (getWidth(), getHeight());
     }
@@ -139,6 +154,16 @@ public:
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
 
 private:
+    DeviceNotice::Status deviceStatus()
+    {
+        auto* device = holder->deviceManager.getCurrentAudioDevice();
+
+        // The holder mutes the input at first (an effect next to its own speakers would feed back), and
+        // keeps the choice in its settings.
+        return { device != nullptr && device->isPlaying(),
+                 holder->getProcessorHasPotentialFeedbackLoop() && (bool) holder->getMuteInputValue().getValue() };
+    }
+
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     TransportPlayHead transport;
     TransportClock clock;

@@ -1,0 +1,278 @@
+// brakkel where Linux musicians meet it: the installed LV2 bundle in jalv, a real LV2 host from Debian,
+// and the installed Standalone on JACK. Both run on a JACK server of the test's own with the dummy
+// driver, which needs no sound card; the test's own two JACK clients play a known signal in and record
+// what comes out, sample for sample.
+//
+// HOME is the home folder brakkel was installed into (scripts/install); the windows need a display.
+
+#include "JackRig.h"
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using jack_test::JackRig;
+using jack_test::Program;
+
+namespace
+{
+constexpr const char* pluginUri = "urn:vorralune:brakkel";
+constexpr jack_nframes_t recordedFrames = 48000; // one second at the server's rate
+
+fs::path home()
+{
+    return std::getenv ("HOME");
+}
+
+/** A folder for this run's logs and saved states, removed at the end. */
+const fs::path& workFolder()
+{
+    static const auto folder = []
+    {
+        auto path = fs::temp_directory_path() / ("brakkel-jack-tests-" + std::to_string (getpid()));
+        fs::create_directories (path);
+        return path;
+    }();
+    return folder;
+}
+
+//==============================================================================
+/** A JACK server on the dummy driver (48 kHz, 256-frame periods) under a name of its own, so that it
+    meets no other server on the machine; everything the tests start talks to it. */
+class JackServer final : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const auto name = "brakkel-test-" + std::to_string (getpid());
+        setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1); // no sound card to reserve, and no D-Bus to ask
+
+        // Synchronous: every cycle waits for all clients, so each gets its input in the order of the graph.
+        const std::vector<std::string> command{ "jackd", "--no-realtime", "--sync", "--name", name, "-d", "dummy",
+                                                "-r",    "48000",         "-p",     "256" };
+        server = std::make_unique<Program> (command, workFolder() / "jackd.log");
+
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            if (auto* probe = jack_client_open ("brakkel-test-probe", JackNoStartServer, nullptr))
+            {
+                jack_client_close (probe);
+                return;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        }
+
+        FAIL() << "the JACK server did not start:\n" << server->output();
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+
+        // The programs' logs stay for a look when something failed.
+        if (::testing::UnitTest::GetInstance()->Passed())
+            fs::remove_all (workFolder());
+        else
+            std::cout << "logs of the JACK server and the programs: " << workFolder() << "\n";
+    }
+
+private:
+    std::unique_ptr<Program> server;
+};
+
+/** The test's clients, made fresh for each test. */
+class RealHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (rig.isActive()) << "the test's JACK clients could not start";
+        ASSERT_TRUE (fs::exists (home() / ".lv2/brakkel.lv2/manifest.ttl"))
+            << "brakkel is not installed in " << home() << " (scripts/install)";
+    }
+
+    /** Plays the test signal through a program's stereo ports and checks that what comes back is the
+        input times `gain`, to a float's precision, for a whole second. The rig is connected around the
+        program's ports, unless `connectedByItself` (the Standalone connects to the devices it is set to). */
+    void expectPlaysTheInputTimes (float gain, const std::string& client, const std::string& inputPrefix,
+                                   const std::string& outputPrefix, const Program& program,
+                                   bool connectedByItself = false)
+    {
+        const auto port = [&] (const std::string& prefix, int n) { return client + ":" + prefix + std::to_string (n); };
+        ASSERT_TRUE (rig.waitForPort (port (outputPrefix, 2), 20000)) << program.output();
+
+        if (! connectedByItself)
+            ASSERT_TRUE (rig.connectAround (port (inputPrefix, 1), port (inputPrefix, 2), port (outputPrefix, 1),
+                                            port (outputPrefix, 2)));
+
+        // A program opens its audio in steps (and a host its window): wait until a first stretch of the
+        // input comes back, then check a whole second. A recording in which the server ran late proves
+        // nothing either way, and is made again.
+        auto arrived = false;
+
+        for (int attempt = 0; attempt < 100 && ! arrived; ++attempt)
+        {
+            ASSERT_TRUE (rig.record (2400, 10000)) << "the JACK server stopped running";
+            arrived = rig.xrunsWhileRecording() == 0 && rig.countDifferences (gain) == 0;
+        }
+
+        ASSERT_TRUE (arrived) << client << " never played the input times " << gain << ":\n" << program.output();
+
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            ASSERT_TRUE (rig.record (recordedFrames, 20000)) << "the JACK server stopped running";
+
+            if (rig.xrunsWhileRecording() == 0)
+            {
+                EXPECT_EQ (rig.countDifferences (gain), 0)
+                    << client << ": samples of what came back that are not the input times " << gain;
+                return;
+            }
+        }
+
+        ADD_FAILURE() << "the machine is too busy: the JACK server ran late in every recording";
+    }
+
+    /** jalv, the console host, loading the plug-in by its URI from the bundles installed in HOME. */
+    std::unique_ptr<Program> startJalv (const std::string& client, std::vector<std::string> options = {})
+    {
+        std::vector<std::string> arguments{ "jalv", "-x", "-n", client };
+        arguments.insert (arguments.end(), options.begin(), options.end());
+        arguments.push_back (pluginUri);
+        return std::make_unique<Program> (arguments, workFolder() / (client + ".log"));
+    }
+
+    JackRig rig;
+};
+
+/** jalv, and the Standalone: the same rig around different programs. */
+class Jalv : public RealHost
+{
+};
+
+class StandaloneOnJack : public RealHost
+{
+};
+
+/** Runs xdotool, the X11 automation tool, and returns what it printed. */
+std::string xdotool (std::vector<std::string> arguments)
+{
+    arguments.insert (arguments.begin(), "xdotool");
+    return Program::run (arguments, workFolder() / "xdotool.log").value_or ("");
+}
+} // namespace
+
+//==============================================================================
+TEST_F (Jalv, PlaysTheInputThroughWhileTheTransportIsStopped)
+{
+    // Default settings: engaged, "Pass" when the glitch is not running; a fresh JACK transport is
+    // stopped, so the glitch is not running and the input passes unchanged.
+    const auto jalv = startJalv ("brakkel-lv2");
+    expectPlaysTheInputTimes (1.0f, "brakkel-lv2", "audio_in_", "audio_out_", *jalv);
+}
+
+TEST_F (Jalv, KeepsTheStateItSavedAndLoadsItAgain)
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the host's window needs a display (xvfb-run)";
+    const auto saved = workFolder() / "saved-state";
+    fs::remove_all (saved);
+
+    {
+        // Settings that tell in the sound while the transport is stopped: "Block" and a mix of 51 leave
+        // half the input. jalv names each parameter after the end of its URI.
+        Program host ({ "jalv.gtk3", "--jack-name", "brakkel-lv2-gtk", "-x", "-c", "vorralune_brakkel_pass_thru=0",
+                        "-c", "vorralune_brakkel_mix_amount=51", pluginUri },
+                      workFolder() / "jalv.gtk3.log", workFolder());
+        expectPlaysTheInputTimes (0.5f, "brakkel-lv2-gtk", "audio_in_", "audio_out_", host);
+
+        // File > Save, then a folder name in the host's own dialog (which opens in its working folder).
+        const auto window = xdotool ({ "search", "--sync", "--all", "--onlyvisible", "--pid",
+                                       std::to_string (host.id()), "--name", "^brakkel$" });
+        ASSERT_FALSE (window.empty()) << host.output();
+        const auto windowId = window.substr (0, window.find ('\n'));
+        xdotool ({ "mousemove", "--window", windowId, "15", "12", "click", "1" }); // the File menu
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        xdotool ({ "key", "Down", "Return" }); // its first item, Save
+
+        const auto dialog = xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^Save State$" });
+        ASSERT_FALSE (dialog.empty()) << host.output();
+        xdotool ({ "windowfocus", "--sync", dialog.substr (0, dialog.find ('\n')) });
+        xdotool ({ "type", "--delay", "20", saved.filename().string() });
+
+        // The dialog can miss a Return that comes right after the typing: press it until the state is there.
+        for (int attempt = 0; attempt < 20 && ! fs::exists (saved / "state.ttl"); ++attempt)
+        {
+            if (attempt % 4 == 0)
+                xdotool ({ "key", "Return" });
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (250));
+        }
+
+        ASSERT_TRUE (fs::exists (saved / "state.ttl")) << host.output();
+    }
+
+    std::ifstream stateFile (saved / "state.ttl");
+    const std::string state{ std::istreambuf_iterator<char> (stateFile), std::istreambuf_iterator<char>() };
+    EXPECT_NE (state.find (std::string ("lv2:appliesTo <") + pluginUri + ">"), std::string::npos) << state;
+
+    // A new host, nothing set but the saved state: half the input again.
+    const auto jalv = startJalv ("brakkel-lv2-reloaded", { "-l", saved.string() });
+    expectPlaysTheInputTimes (0.5f, "brakkel-lv2-reloaded", "audio_in_", "audio_out_", *jalv);
+}
+
+TEST_F (StandaloneOnJack, PlaysTheInputThroughWhileItsTransportIsStopped)
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the Standalone's window needs a display (xvfb-run)";
+    const auto standalone = home() / ".local/bin/brakkel";
+    ASSERT_TRUE (fs::exists (standalone)) << "brakkel is not installed in " << home() << " (scripts/install)";
+
+    // Its settings as the Audio/MIDI dialog leaves them: JACK, the rig's clients as input and output
+    // devices (it connects to their ports), and the input open. The home folder's own settings are put
+    // back afterwards.
+    const auto settings = home() / ".config/brakkel.settings";
+    std::optional<std::string> usersSettings;
+
+    if (fs::exists (settings))
+    {
+        std::ifstream file (settings);
+        usersSettings = std::string{ std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    }
+
+    fs::create_directories (settings.parent_path());
+    std::ofstream (settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<PROPERTIES>\n"
+                                "  <VALUE name=\"audioSetup\">\n"
+                                "    <DEVICESETUP deviceType=\"JACK\" audioInputDeviceName=\"brakkel-test-send\"\n"
+                                "                 audioOutputDeviceName=\"brakkel-test-receive\"/>\n"
+                                "  </VALUE>\n"
+                                "  <VALUE name=\"shouldMuteInput\" val=\"0\"/>\n"
+                                "</PROPERTIES>\n";
+
+    {
+        Program app ({ standalone.string() }, workFolder() / "standalone.log");
+        expectPlaysTheInputTimes (1.0f, "brakkel", "in_", "out_", app, true);
+    }
+
+    if (usersSettings.has_value())
+        std::ofstream (settings) << *usersSettings;
+    else
+        fs::remove (settings);
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JackServer());
+    return RUN_ALL_TESTS();
+}
