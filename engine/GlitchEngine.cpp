@@ -138,6 +138,7 @@ bool GlitchEngine::updateClock (const Transport& transport) noexcept
 
 void GlitchEngine::startPlaying() noexcept
 {
+    published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
     resyncPending = false;
     playing = true;
     slicesUntilDecision = 0; // the first boundary decides
@@ -200,6 +201,7 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
         else if (previousBlockStartTime > blockStartTime)
         {
             // The host jumped back (a loop): both heads follow, the glitch and the recording stay.
+            published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
             writePosition = (int) recordIndex.value();
             readPosition = recordIndex.value();
         }
@@ -455,7 +457,10 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         }
     }
 
-    published.writePosition.store (writePosition, std::memory_order_relaxed);
+    if (isPlaying && ! current.preserveBuffer && clockRuns)
+        published.samplesRecorded.fetch_add (end - start, std::memory_order_relaxed);
+
+    published.writePosition.store (writePosition, std::memory_order_release);
     published.readPosition.store ((int) readPosition, std::memory_order_relaxed);
 
     if (clockRuns)

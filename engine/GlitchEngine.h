@@ -92,7 +92,13 @@ public:
         std::atomic<bool> recordingUnavailable{ false };
         std::atomic<int> slicesPerBar{ 16 };
         std::atomic<bool> playing{ false };
-        std::atomic<int> writePosition{ 0 };
+        std::atomic<int> writePosition{ 0 }; // stored last in a block, after the samples it covers
+
+        /** How many samples have been recorded, and a count that moves whenever the record head jumps (a
+            start, a stop, a loop): between two looks with no jump, the samples recorded are the ones just
+            behind the record head. */
+        std::atomic<std::int64_t> samplesRecorded{ 0 };
+        std::atomic<std::int64_t> recordHeadJumps{ 0 };
         std::atomic<int> readPosition{ 0 };
         std::atomic<int> glitchStartSlice{ 0 };
         std::atomic<int> glitchSlices{ 0 };
