@@ -2,12 +2,12 @@
 #include "engine/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
 #include "vrm/uikit/Images.h"
-#include "vrm/uikit/Knobs.h"
 
 #include <BinaryData.h>
 
 namespace
 {
+using vrm::UIKit::MarkStyle;
 using vrm::UIKit::WidgetType;
 
 /** The seed field's text is 12 units high. */
@@ -32,25 +32,11 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     , valueTreeState (state)
     , randomSeedField ("random_seed", state, randomSeed, true, 100, true)
     , diceButton (state)
-    , optionsMenu (p, *this)
+    , optionsMenu (p, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (p)
     , tooltipWindow (this, 700)
     , delayCompensation (state)
 {
-    for (const auto& program : factoryPrograms())
-    {
-        if (! presetCategories.contains (program.category))
-        {
-            presetCategories.add (program.category);
-            presetNames.emplace_back();
-            presetXml.emplace_back();
-        }
-
-        const auto category = (size_t) presetCategories.indexOf (program.category);
-        presetNames[category].add (program.name);
-        presetXml[category].add (program.xml);
-    }
-
     scale = processor.guiSize;
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -66,9 +52,9 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     preserveBuffer = makeWidget ("preserve_buffer", WidgetType::horizontalSwitch);
 
     maxGlitchLength = makeWidget ("max_glitch_length", WidgetType::smallKnob);
-    configureKnob (maxGlitchLength, 16, 2);
+    configureKnob (maxGlitchLength, 16, MarkStyle::fillFromStart);
     minGlitchLength = makeWidget ("min_glitch_length", WidgetType::smallKnob);
-    configureKnob (minGlitchLength, 16, 2);
+    configureKnob (minGlitchLength, 16, MarkStyle::fillFromStart);
 
     if (auto* knob = knobOf (maxGlitchLength))
         knob->onValueChange = [this] { checkMinimumTint (true); };
@@ -77,11 +63,11 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
         knob->onValueChange = [this] { checkMinimumTint (false); };
 
     randomChance = makeWidget ("random_chance", WidgetType::smallKnob);
-    configureKnob (randomChance, 21, 2);
+    configureKnob (randomChance, 21, MarkStyle::fillFromStart);
     reverseChance = makeWidget ("reverse_chance", WidgetType::smallKnob);
-    configureKnob (reverseChance, 21, 2);
+    configureKnob (reverseChance, 21, MarkStyle::fillFromStart);
     repeatChance = makeWidget ("repeat_chance", WidgetType::smallKnob);
-    configureKnob (repeatChance, 21, 2);
+    configureKnob (repeatChance, 21, MarkStyle::fillFromStart);
 
     forceRepeat = makeWidget ("force_repeat", WidgetType::pushButton);
 
@@ -91,7 +77,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
 
     for (auto& knob : repeatKnobs)
     {
-        configureKnob (knob, 21, 0);
+        configureKnob (knob, 21, MarkStyle::none);
 
         // The rotating indicator line turns black, its transparency kept.
         if (auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (knob->slider.get()))
@@ -102,7 +88,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     }
 
     userLength = makeWidget ("user_length", WidgetType::bigKnob);
-    configureKnob (userLength, 21, 2);
+    configureKnob (userLength, 21, MarkStyle::fillFromStart);
 
     if (auto* knob = knobOf (userLength))
         knob->setSkewFactor (0.5, true); // fine control round the middle of the range, coarse at the ends
@@ -181,7 +167,7 @@ BrakkelEditor::Widget BrakkelEditor::makeWidget (const juce::String& parameterID
     return widget;
 }
 
-void BrakkelEditor::configureKnob (Widget& widget, int numMarks, int markStyle)
+void BrakkelEditor::configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle)
 {
     auto* knob = knobOf (widget);
 
@@ -260,7 +246,7 @@ void BrakkelEditor::installOptionsMenuHooks()
         menu.addItem ("Scope PDC...", [this] { delayCompensation.setVisible (true); });
         menu.addItem ("Reverse guard", true, processor.reverseGuard.load(),
                       [this] { processor.reverseGuard.store (! processor.reverseGuard.load()); });
-        vrm::Legacy::addMidiMenu (menu, processor.useMidi);
+        vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings());
     };
 
     // "Save preset..." proposes the name of the preset chosen last.
@@ -271,10 +257,9 @@ void BrakkelEditor::installOptionsMenuHooks()
             if (juce::isPositiveAndBelow (index, processor.userPresetNames.size()))
                 optionsMenu.lastPresetName = processor.userPresetNames[index];
         }
-        else if (juce::isPositiveAndBelow (category, (int) presetNames.size()) &&
-                 juce::isPositiveAndBelow (index, presetNames[(size_t) category].size()))
+        else if (const auto* program = optionsMenu.programs.find (category, index))
         {
-            optionsMenu.lastPresetName = presetNames[(size_t) category][index];
+            optionsMenu.lastPresetName = program->name;
         }
     };
 }

@@ -8,6 +8,7 @@
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"
+#include "vrm/uikit/Knobs.h"
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
 
@@ -67,13 +68,9 @@ public:
     DelayCompensation delayCompensation;
     float scale = 0.666f;
 
-    // The factory programs, as the options menu lists them: one list of names and documents per category.
-    juce::StringArray presetCategories;
-    std::vector<juce::StringArray> presetNames, presetXml;
-
 private:
     Widget makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type);
-    void configureKnob (Widget& widget, int numMarks, int markStyle);
+    void configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle);
     void checkMinimumTint (bool changedByMaximum);
     void applyValueBubbles();
     void sizeWindow();

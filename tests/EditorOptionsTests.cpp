@@ -29,7 +29,7 @@ struct EditorOptions : ::testing::Test
         return items;
     }
 
-    void tearDown() { vrm::Legacy::AudioProcessorBase::getSettingsFolder().deleteRecursively(); }
+    void tearDown() { processor.getSettings().getFolder().deleteRecursively(); }
     ~EditorOptions() override { tearDown(); }
 
     BrakkelAudioProcessor processor;
@@ -135,7 +135,7 @@ TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
     menu.handleResult (2002);
     EXPECT_EQ (menu.lastPresetName, "Beat the Repeats");
 
-    menu.saveChosenPreset (vrm::Legacy::AudioProcessorBase::getUserPresetsFolder().getChildFile ("Mine.xml"));
+    menu.saveChosenPreset (processor.getSettings().getUserPresetsFolder().getChildFile ("Mine.xml"));
     menu.handleResult (1000000);
     EXPECT_EQ (menu.lastPresetName, "Mine");
 

@@ -79,13 +79,13 @@ TEST_F (EditorFixture, KnobsAndSwitchesAreConfigured)
     EXPECT_EQ (user->markStartAngle, 585.0);
     EXPECT_EQ (user->markEndAngle, 855.0);
     EXPECT_EQ (user->numMarks, 21);
-    EXPECT_EQ (user->markStyle, 2);
+    EXPECT_EQ (user->markStyle, vrm::UIKit::MarkStyle::fillFromStart);
     EXPECT_EQ (&user->getLookAndFeel(), &editor->popupLeftLaF);
     EXPECT_EQ (editor->popupLeftLaF.getSliderPopupPlacement (*user), juce::BubbleComponent::left);
 
     auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (editor->repeatKnobs[3]->slider.get());
     ASSERT_NE (metal, nullptr);
-    EXPECT_EQ (metal->markStyle, 0);
+    EXPECT_EQ (metal->markStyle, vrm::UIKit::MarkStyle::none);
 
     for (int y = 0; y < metal->indicatorImage.getHeight(); y += 7)
         for (int x = 0; x < metal->indicatorImage.getWidth(); x += 7)
@@ -167,11 +167,21 @@ TEST_F (EditorFixture, OpeningWithTheMinimumAboveTheMaximumShowsNoTintYet)
 TEST_F (EditorFixture, TheFactoryProgramsAreListedForTheOptionsMenu)
 {
     const auto editor = open();
-    EXPECT_EQ (editor->presetCategories.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
-    ASSERT_EQ (editor->presetNames.size(), 4u);
-    EXPECT_EQ (editor->presetNames[1].joinIntoString ("|"),
-               "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
-    EXPECT_EQ (editor->presetXml[3].size(), 3);
+    const auto& categories = editor->optionsMenu.programs.getCategories();
+
+    juce::StringArray categoryNames, dravenko;
+
+    for (const auto& category : categories)
+        categoryNames.add (category.name);
+
+    EXPECT_EQ (categoryNames.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
+    ASSERT_EQ (categories.size(), 4u);
+
+    for (const auto& program : categories[1].programs)
+        dravenko.add (program.name);
+
+    EXPECT_EQ (dravenko.joinIntoString ("|"), "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
+    EXPECT_EQ (categories[3].programs.size(), 3u);
 }
 
 TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)

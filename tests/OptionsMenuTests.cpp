@@ -8,30 +8,15 @@
 
 #include <map>
 
-using Base = vrm::Legacy::AudioProcessorBase;
+/** The settings of the product under test, reached without a processor. */
+const vrm::Legacy::SettingsStore settings{ JucePlugin_Name };
 
 namespace
 {
 /** What the options menu needs of an editor, and nothing else. */
 struct FakeEditor final : juce::Component
 {
-    FakeEditor()
-    {
-        for (const auto& program : factoryPrograms())
-        {
-            if (! presetCategories.contains (program.category))
-            {
-                presetCategories.add (program.category);
-                presetNames.emplace_back();
-                presetXml.emplace_back();
-            }
-
-            presetNames.back().add (program.name);
-            presetXml.back().add (program.xml);
-        }
-
-        setSize (799, 345);
-    }
+    FakeEditor() { setSize (799, 345); }
 
     void setScale (float s)
     {
@@ -41,8 +26,6 @@ struct FakeEditor final : juce::Component
 
     float scale = 0.666f;
     std::vector<float> scales;
-    juce::StringArray presetCategories;
-    std::vector<juce::StringArray> presetNames, presetXml;
     vrm::Modal modal;
     vrm::About about;
 };
@@ -84,8 +67,8 @@ struct OptionsMenuTest : ::testing::Test
         menu.onPresetChosen = [this] (int c, int i) { chosen.emplace_back (c, i); };
     }
 
-    static void SetUpTestSuite() { Base::getSettingsFolder().deleteRecursively(); }
-    void TearDown() override { Base::getSettingsFolder().deleteRecursively(); }
+    static void SetUpTestSuite() { settings.getFolder().deleteRecursively(); }
+    void TearDown() override { settings.getFolder().deleteRecursively(); }
 
     std::map<juce::String, Entry> build()
     {
@@ -115,11 +98,11 @@ struct OptionsMenuTest : ::testing::Test
         return values;
     }
 
-    static juce::File presetFolder() { return Base::getUserPresetsFolder(); }
+    static juce::File presetFolder() { return settings.getUserPresetsFolder(); }
 
     BrakkelAudioProcessor processor;
     FakeEditor editor;
-    Menu menu{ processor, editor };
+    Menu menu{ processor, editor, vrm::Legacy::ProgramList (factoryPrograms()) };
     std::vector<std::pair<int, int>> chosen;
     juce::StringArray order;
 };
@@ -198,8 +181,8 @@ TEST_F (OptionsMenuTest, SizeItemsSetTheScaleAndTheDefaultIsStored)
     {
         editor.scale = scale;
         menu.handleResult (4);
-        EXPECT_EQ (Base::getSizeDefaultFile().loadFileAsString(), text);
-        EXPECT_EQ (Base::readSizeDefault(), scale);
+        EXPECT_EQ (settings.getSizeDefaultFile().loadFileAsString(), text);
+        EXPECT_EQ (settings.readSizeDefault(), scale);
     }
 }
 
@@ -398,7 +381,7 @@ TEST_F (OptionsMenuTest, TheMidiMenuFlipsMidiAndItsDefault)
     const auto midiEntries = [this]
     {
         juce::PopupMenu m;
-        vrm::Legacy::addMidiMenu (m, processor.useMidi);
+        vrm::Legacy::addMidiMenu (m, processor.useMidi, processor.getSettings());
         std::map<juce::String, Entry> entries;
         juce::StringArray names;
         collect (m, {}, entries, names);
@@ -416,13 +399,13 @@ TEST_F (OptionsMenuTest, TheMidiMenuFlipsMidiAndItsDefault)
     EXPECT_TRUE (processor.useMidi);
 
     entries.at ("MIDI > Disable MIDI by default").action();
-    EXPECT_EQ (Base::getMidiDefaultFile().loadFileAsString(), "0");
+    EXPECT_EQ (settings.getMidiDefaultFile().loadFileAsString(), "0");
     EXPECT_FALSE (processor.useMidi);
 
     std::tie (entries, names) = midiEntries();
     ASSERT_EQ (names[2], "MIDI > Enable MIDI by default");
     entries.at (names[2]).action();
-    EXPECT_EQ (Base::getMidiDefaultFile().loadFileAsString(), "1");
+    EXPECT_EQ (settings.getMidiDefaultFile().loadFileAsString(), "1");
     EXPECT_TRUE (processor.useMidi);
     EXPECT_EQ (midiEntries().second[2], "MIDI > Disable MIDI by default");
 }

@@ -296,7 +296,7 @@ void setUpRing (KnobSlider& knob, int marks, int style)
     knob.markStartAngle = 585.0; // lower left, clockwise over the top to lower right: 270 degrees
     knob.markEndAngle = 855.0;
     knob.numMarks = marks;
-    knob.markStyle = style;
+    knob.markStyle = (MarkStyle) style;
     knob.updateMarks();
 }
 } // namespace
