@@ -109,6 +109,11 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     if (deterministic != nullptr && deterministic->button != nullptr)
         deterministic->button->onClick = [this] { updateSeedFieldEnablement(); };
 
+    // Automation, presets, programs and sessions change the switch as well as a click does.
+    if (auto* parameter = valueTreeState.getParameter ("deterministic"))
+        deterministicFollower =
+            std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { updateSeedFieldEnablement(); });
+
     const std::pair<Widget*, const char*> tooltips[] = {
         { &tripletMode, "Trigger slices at every 1/16 or 1/8T." },
         { &passThru, "Block or pass through the incoming audio when the glitch is not engaged." },
@@ -234,8 +239,10 @@ void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
 
 void BrakkelEditor::updateSeedFieldEnablement()
 {
-    // The seed only matters while the generator is reseeded at every start.
-    randomSeedField.setEnabled (valueTreeState.getRawParameterValue ("deterministic")->load() >= 0.5f);
+    // The seed only matters while the generator is reseeded at every start. The parameter itself is read:
+    // the tree's copy of its value may not have caught up yet when its listeners are told.
+    if (const auto* parameter = valueTreeState.getParameter ("deterministic"))
+        randomSeedField.setEnabled (parameter->getValue() >= 0.5f);
 }
 
 void BrakkelEditor::installOptionsMenuHooks()

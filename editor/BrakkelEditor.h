@@ -59,6 +59,10 @@ public:
 
     vrm::AttachedScrubbable randomSeedField;
     DiceButton diceButton;
+
+    /** Enables the seed field whenever `deterministic` changes, whatever changed it. */
+    std::unique_ptr<juce::ParameterAttachment> deterministicFollower;
+
     vrm::Legacy::OptionsMenu<BrakkelAudioProcessor, BrakkelEditor> optionsMenu;
     Scope scope;
     juce::TooltipWindow tooltipWindow;

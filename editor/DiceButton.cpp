@@ -1,5 +1,7 @@
 #include "editor/DiceButton.h"
 
+#include "vrm/HeldValues.h"
+
 #include <BinaryData.h>
 
 DiceButton::DiceButton (juce::AudioProcessorValueTreeState& state)
@@ -29,6 +31,28 @@ void DiceButton::mouseUp (const juce::MouseEvent& e)
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (x);
     parameter->endChangeGesture();
+}
+
+float DiceButton::drawSeed (const juce::RangedAudioParameter& seedParameter)
+{
+    // Up to 16,777,216 a float holds every whole number, so a seed drawn there can be scrubbed from one
+    // by one. The few numbers in that span the parameter does not hold exactly are drawn again. A
+    // generator seeded from the system makes every click a fresh draw.
+    constexpr double largestSeed = 16777216.0;
+    const auto& range = seedParameter.getNormalisableRange();
+    const auto low = (int) range.start, high = (int) juce::jmin ((double) range.end, largestSeed);
+    juce::Random random;
+    auto seed = (float) low;
+
+    for (int attempt = 0; attempt < 64; ++attempt)
+    {
+        seed = (float) (low + random.nextInt (high - low + 1));
+
+        if (vrm::holdsExactly (seedParameter, seed))
+            return seed;
+    }
+
+    return vrm::nearestHeldValue (seedParameter, seed);
 }
 
 void DiceButton::paint (juce::Graphics& g)

@@ -4,7 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The dice beside the seed field: a left click draws a new random seed and hands it to the host as one
-    gesture. It works whether or not the seed is in use. */
+    gesture. It works whether or not the seed is in use. The seeds it draws are ones the parameter holds
+    exactly, so the field can scrub on from them one by one. */
 class DiceButton final : public juce::Component
 {
 public:
@@ -12,6 +13,10 @@ public:
 
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+
+    /** A random whole-number seed from the part of the parameter's range where a float holds every number,
+        one the parameter holds exactly. */
+    static float drawSeed (const juce::RangedAudioParameter& seedParameter);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::RangedAudioParameter* parameter = nullptr;

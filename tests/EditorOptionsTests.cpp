@@ -144,3 +144,40 @@ TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
     menu.onPresetChosen (1, 99);
     EXPECT_EQ (menu.lastPresetName, "Mine") << "an index outside its list leaves the name";
 }
+
+TEST_F (EditorOptions, TheSeedFieldFollowsDeterministicWhereverItChanges)
+{
+    const auto editor = open (0.666f);
+    auto* deterministic = processor.parameters.getParameter ("deterministic");
+
+    // A session stored with the switch on.
+    juce::MemoryBlock sessionWithSeed;
+    {
+        BrakkelAudioProcessor other;
+        other.parameters.getParameter ("deterministic")->setValueNotifyingHost (1.0f);
+        other.getStateInformation (sessionWithSeed);
+    }
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "automation on", [&] { deterministic->setValueNotifyingHost (1.0f); } },
+        { "a factory program, which leaves it off", [&] { editor->optionsMenu.handleResult (1000); } },
+        { "a session with it on",
+          [&] { processor.setStateInformation (sessionWithSeed.getData(), (int) sessionWithSeed.getSize()); } },
+        { "a preset without it",
+          [&] { processor.loadPresetXml ("<brakkel><PARAM id=\"random_seed\" value=\"7.0\"/></brakkel>"); } },
+        { "a gesture from the host's own control",
+          [&]
+          {
+              deterministic->beginChangeGesture();
+              deterministic->setValueNotifyingHost (1.0f);
+              deterministic->endChangeGesture();
+          } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        EXPECT_EQ (editor->randomSeedField.isEnabled(), deterministic->getValue() >= 0.5f) << what;
+        EXPECT_EQ (editor->deterministic->button->getToggleState(), editor->randomSeedField.isEnabled()) << what;
+    }
+}
