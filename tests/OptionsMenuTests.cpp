@@ -298,14 +298,77 @@ TEST_F (OptionsMenuTest, APresetFileHasTheDeclarationTheWarningAndTheIndentedTre
     EXPECT_EQ (xml->getNumChildElements(), 27);
 }
 
-TEST_F (OptionsMenuTest, ANameWithoutXmlIsWrittenAsChosenAndNotListed)
+TEST_F (OptionsMenuTest, ASavedNameWithoutXmlGetsTheExtensionAndIsListed)
 {
-    const auto file = presetFolder().getChildFile ("Bare");
-    menu.saveChosenPreset (file);
+    // No dialog on Linux adds the extension; a preset saved under the proposed name must still show up.
+    const std::pair<const char*, const char*> cases[] = {
+        { "Bare", "Bare.xml" },
+        { "Upper.XML", "Upper.XML" },
+        { "Take 2.preset", "Take 2.preset.xml" },
+    };
 
-    EXPECT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (presetFolder().getChildFile ("Bare.xml").exists());
-    EXPECT_TRUE (processor.userPresetNames.isEmpty());
+    for (const auto& [chosen, written] : cases)
+    {
+        menu.saveChosenPreset (presetFolder().getChildFile (chosen));
+        EXPECT_TRUE (presetFolder().getChildFile (written).existsAsFile()) << chosen;
+
+        if (juce::String (chosen) != written)
+            EXPECT_FALSE (presetFolder().getChildFile (chosen).exists()) << chosen;
+    }
+
+    EXPECT_EQ (processor.userPresetNames, juce::StringArray ({ "Bare", "Take 2.preset", "Upper" }));
+}
+
+TEST_F (OptionsMenuTest, PresetsEndingInXmlOfAnyCaseAreListedAndLoad)
+{
+    set ("reverse_chance", 77.0f);
+    menu.saveChosenPreset (presetFolder().getChildFile ("Shouting.XML"));
+    menu.saveChosenPreset (presetFolder().getChildFile ("Mixed.Xml"));
+    set ("reverse_chance", 1.0f);
+
+    for (const auto* name : { "Shouting", "Mixed" })
+    {
+        const auto index = processor.userPresetNames.indexOf (name);
+        ASSERT_GE (index, 0) << name;
+
+        set ("reverse_chance", 1.0f);
+        menu.handleResult (1000000 + index);
+        EXPECT_FLOAT_EQ (value ("reverse_chance"), 77.0f) << name;
+        ASSERT_FALSE (chosen.empty()) << name;
+        EXPECT_EQ (chosen.back(), std::make_pair (-1, index)) << name;
+    }
+}
+
+TEST_F (OptionsMenuTest, TheProposedNameKeepsWhatAFileNameCanHold)
+{
+    // Only what no file name can hold goes: path separators, control characters and, where the file
+    // system forbids them, a few more. Punctuation a musician types stays, so saving again replaces
+    // the same file.
+    const std::pair<const char*, const char*> cases[] = {
+        { "Drums, take #2", "Drums, take #2" },
+#if JUCE_WINDOWS
+        { "me@home; 3:4 feel", "me@home; 34 feel" },
+#else
+        { "me@home; 3:4 feel", "me@home; 3:4 feel" },
+#endif
+        { "left/right\\middle", "leftrightmiddle" },
+        { "tab\there", "tabhere" },
+        { " padded ", "padded" },
+    };
+
+    for (const auto& [last, proposed] : cases)
+    {
+        menu.lastPresetName = last;
+        EXPECT_EQ (menu.proposedPresetFile().getFileName(), proposed) << last;
+        EXPECT_EQ (menu.proposedPresetFile().getParentDirectory(), presetFolder()) << last;
+    }
+
+    for (const auto* nothingLeft : { "/", "..", "." })
+    {
+        menu.lastPresetName = nothingLeft;
+        const auto words = juce::StringArray::fromTokens (menu.proposedPresetFile().getFileName(), " ", "");
+        EXPECT_EQ (words.size(), 2) << "a random name instead of " << nothingLeft;
+    }
 }
 
 TEST_F (OptionsMenuTest, ASaveNeverReplacesAFolder)

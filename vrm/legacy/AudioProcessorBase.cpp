@@ -1,5 +1,7 @@
 #include "vrm/legacy/AudioProcessorBase.h"
 
+#include "vrm/legacy/UserPresetFiles.h"
+
 namespace vrm::Legacy
 {
 AudioProcessorBase::AudioProcessorBase (const BusesProperties& buses, const juce::String& settingsFolderName)
@@ -12,6 +14,7 @@ AudioProcessorBase::AudioProcessorBase (const BusesProperties& buses, const juce
 void AudioProcessorBase::refreshUserPresets()
 {
     userPresetNames.clear();
+    userPresetFiles.clear();
 
     const auto folder = settings.getUserPresetsFolder();
 
@@ -21,13 +24,16 @@ void AudioProcessorBase::refreshUserPresets()
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.xml", juce::File::FollowSymlinks::no);
 
     // findChildFiles matches the pattern with the file system's case rules; presets are ".xml" in any case.
-    files.removeIf ([] (const juce::File& f) { return ! f.getFileExtension().equalsIgnoreCase (".xml"); });
+    files.removeIf ([] (const juce::File& f) { return ! hasPresetExtension (f); });
 
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
                { return pathLessIgnoringCase (a.getFullPathName(), b.getFullPathName()); });
 
     for (const auto& file : files)
+    {
         userPresetNames.add (file.getFileNameWithoutExtension());
+        userPresetFiles.add (file);
+    }
 }
 } // namespace vrm::Legacy

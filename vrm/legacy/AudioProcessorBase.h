@@ -43,11 +43,15 @@ public:
         return settings.readSizeDefault();
     }
 
-    /** Rebuilds userPresetNames from the "*.xml" files directly inside the user preset folder. */
+    /** Rebuilds userPresetNames and userPresetFiles from the files directly inside the user preset folder
+        whose names end in ".xml" in any case. */
     void refreshUserPresets();
 
     /** File names without ".xml", sorted by full path, code point by code point, ignoring case. */
     juce::StringArray userPresetNames;
+
+    /** The files of userPresetNames, in the same order: loading takes the file that was listed. */
+    juce::Array<juce::File> userPresetFiles;
 
 private:
     const SettingsStore settings;

@@ -212,13 +212,13 @@ public:
         }
     }
 
-    /** The save chooser's answer; an empty file means it was cancelled. The name is used as chosen, with
-        no extension added. The preset list is refreshed either way. */
+    /** The save chooser's answer; an empty file means it was cancelled. ".xml" is added to a name that
+        does not end in it, so the preset is listed. The preset list is refreshed either way. */
     void saveChosenPreset (const juce::File& file)
     {
         if (file != juce::File())
             if (const auto tree = processor.parameters.copyState().createXml())
-                writeUserPreset (file, *tree);
+                writeUserPreset (withPresetExtension (file), *tree);
 
         processor.refreshUserPresets();
     }
@@ -226,9 +226,15 @@ public:
     /** The name of the last loaded file, or a random one, in the user preset folder. */
     juce::File proposedPresetFile() const
     {
-        juce::Random random;
-        const auto name = lastPresetName.isNotEmpty() ? lastPresetName : randomPresetName (random);
-        return processor.getSettings().getUserPresetsFolder().getChildFile (juce::File::createLegalFileName (name));
+        auto name = legalPresetFileName (lastPresetName);
+
+        if (name.isEmpty())
+        {
+            juce::Random random;
+            name = legalPresetFileName (randomPresetName (random));
+        }
+
+        return processor.getSettings().getUserPresetsFolder().getChildFile (name);
     }
 
     /** Lets the editor put items of its own at the top of the menu. */
@@ -270,13 +276,12 @@ private:
 
     void loadUserPreset (int j)
     {
-        if (j >= processor.userPresetNames.size())
+        if (! juce::isPositiveAndBelow (j, processor.userPresetFiles.size()))
             return;
 
-        const auto folder = processor.getSettings().getUserPresetsFolder();
-        const auto file = folder.getChildFile (processor.userPresetNames[j] + ".xml");
+        const auto file = processor.userPresetFiles[j];
 
-        if (! file.isAChildOf (folder))
+        if (! file.isAChildOf (processor.getSettings().getUserPresetsFolder()))
             return;
 
         // A preset that has gone missing or is no longer readable changes nothing, its name included.

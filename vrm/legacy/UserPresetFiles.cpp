@@ -39,4 +39,44 @@ std::optional<juce::String> readUserPresetFile (const juce::File& file)
 
     return in.readEntireStreamAsString();
 }
+
+bool hasPresetExtension (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".xml");
+}
+
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    if (chosen == juce::File() || hasPresetExtension (chosen))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + ".xml");
+}
+
+juce::String legalPresetFileName (const juce::String& name)
+{
+    // Separators of either kind go everywhere, as a preset folder may travel between systems.
+#if JUCE_WINDOWS
+    const juce::String forbidden ("/\\<>:\"|?*");
+#elif JUCE_MAC
+    const juce::String forbidden ("/\\:");
+#else
+    const juce::String forbidden ("/\\");
+#endif
+
+    juce::String legal;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c >= 0x20 && c != 0x7f && ! forbidden.containsChar (c))
+            legal += juce::String::charToString (c);
+    }
+
+    constexpr int maxLength = 128;
+    const auto trimmed = [] (const juce::String& s)
+    { return s.trimCharactersAtStart (" .").trimCharactersAtEnd (" ."); };
+    return trimmed (trimmed (legal).substring (0, maxLength));
+}
 } // namespace vrm::Legacy
