@@ -90,8 +90,10 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     userLength = makeWidget ("user_length", WidgetType::bigKnob);
     configureKnob (userLength, 21, MarkStyle::fillFromStart);
 
+    // Fine control round the middle of the range, coarse at the ends. The attachment gives the knob the
+    // parameter's own mapping, which has no skew, so the knob gets a plain range of the same numbers.
     if (auto* knob = knobOf (userLength))
-        knob->setSkewFactor (0.5, true); // fine control round the middle of the range, coarse at the ends
+        knob->setNormalisableRange ({ knob->getMinimum(), knob->getMaximum(), knob->getInterval(), 0.5, true });
 
     enableEnvelope = makeWidget ("enable_envelope", WidgetType::horizontalSwitch);
     envelopeLength = makeWidget ("envelope_length", WidgetType::horizontalSwitch);
@@ -138,6 +140,24 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     addAndMakeVisible (optionsMenu);
 
     installOptionsMenuHooks();
+
+    // The knobs' and the fader's value bubbles, below the dialogs. How far each opens from its control,
+    // in panel units: the big knob's face leaves more room round it, the metal knobs stand close together.
+    const auto addBubble = [this] (const Widget& widget, float distance)
+    {
+        if (widget != nullptr && widget->slider != nullptr)
+            valueBubbles.push_back ({ std::make_unique<vrm::UIKit::ValueBubble> (*widget->slider, *this), distance });
+    };
+
+    for (const auto* widget :
+         { &mixAmount, &maxGlitchLength, &minGlitchLength, &randomChance, &reverseChance, &repeatChance })
+        addBubble (*widget, 10.0f);
+
+    addBubble (userLength, 18.0f);
+
+    for (const auto& knob : repeatKnobs)
+        addBubble (knob, 5.0f);
+
     addChildComponent (delayCompensation);
     addChildComponent (modal);
     modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
@@ -273,10 +293,8 @@ void BrakkelEditor::installOptionsMenuHooks()
 
 void BrakkelEditor::applyValueBubbles()
 {
-    constexpr int hoverTimeoutMs = 2000;
-
-    for (auto* slider : slidersUsingPopupLeft())
-        slider->setPopupDisplayEnabled (true, true, this, hoverTimeoutMs);
+    for (auto& [bubble, distance] : valueBubbles)
+        bubble->setDistance ((int) (distance * scale));
 }
 
 void BrakkelEditor::setScale (float newScale)

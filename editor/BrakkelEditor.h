@@ -11,6 +11,7 @@
 #include "vrm/uikit/Knobs.h"
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
+#include "vrm/uikit/ValueBubble.h"
 
 class BrakkelAudioProcessor;
 
@@ -33,7 +34,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Resizes the window and everything in it; the processor keeps the scale with the session. */
+    /** Resizes the window and everything in it, the value bubbles' distances included; the processor keeps
+        the scale with the session. */
     void setScale (float newScale);
 
     /** "Show waveform": shows or hides the scope strip and resizes the window to match. */
@@ -71,6 +73,10 @@ public:
     bool minKnobOverMax = false, minKnobWithinMax = true;
     DelayCompensation delayCompensation;
     float scale = 0.666f;
+
+    /** One value bubble for every knob and the fader, with its distance from the control in panel units;
+        declared last, so they go before their sliders. */
+    std::vector<std::pair<std::unique_ptr<vrm::UIKit::ValueBubble>, float>> valueBubbles;
 
 private:
     Widget makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type);

@@ -211,7 +211,9 @@ bool KnobSlider::hitTest (int x, int y)
 
 void KnobSlider::enablementChanged()
 {
+    // Disabled, the knob dims its pointer and unlights its marks; either way it must be drawn again.
     setMouseCursor (isEnabled() ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+    repaint();
 }
 
 void KnobSlider::resized()
