@@ -267,13 +267,27 @@ void BrakkelEditor::updateSeedFieldEnablement()
 
 void BrakkelEditor::installOptionsMenuHooks()
 {
+    // The framework runs an item's action a moment after the menu has closed, when the window may have
+    // closed too: each action holds the window weakly and does nothing once it has gone.
     optionsMenu.addExtraItems = [this] (juce::PopupMenu& menu)
     {
-        menu.addItem ("Show waveform", true, processor.showWaveform.load(), [this] { toggleWaveform(); });
-        menu.addItem ("Scope PDC...", [this] { delayCompensation.setVisible (true); });
-        menu.addItem ("Reverse guard", true, processor.reverseGuard.load(),
-                      [this] { processor.reverseGuard.store (! processor.reverseGuard.load()); });
-        vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings());
+        const juce::Component::SafePointer<BrakkelEditor> editor (this);
+        const auto whileOpen = [editor] (auto action)
+        {
+            return [editor, action]
+            {
+                if (editor != nullptr)
+                    action (*editor);
+            };
+        };
+
+        menu.addItem ("Show waveform", true, processor.showWaveform.load(),
+                      whileOpen ([] (BrakkelEditor& e) { e.toggleWaveform(); }));
+        menu.addItem ("Scope PDC...", whileOpen ([] (BrakkelEditor& e) { e.delayCompensation.setVisible (true); }));
+        menu.addItem (
+            "Reverse guard", true, processor.reverseGuard.load(),
+            whileOpen ([] (BrakkelEditor& e) { e.processor.reverseGuard.store (! e.processor.reverseGuard.load()); }));
+        vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings(), *this);
     };
 
     // "Save preset..." proposes the name of the preset chosen last.

@@ -1,3 +1,5 @@
+#include "WidgetTestSupport.h"
+
 #include "editor/BrakkelEditor.h"
 #include "engine/BrakkelAudioProcessor.h"
 
@@ -180,4 +182,52 @@ TEST_F (EditorOptions, TheSeedFieldFollowsDeterministicWhereverItChanges)
         EXPECT_EQ (editor->randomSeedField.isEnabled(), deterministic->getValue() >= 0.5f) << what;
         EXPECT_EQ (editor->deterministic->button->getToggleState(), editor->randomSeedField.isEnabled()) << what;
     }
+}
+
+TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
+{
+    // The framework runs a chosen item's action a moment after the menu closes; the window may be gone by
+    // then.
+    auto editor = open (0.666f);
+    std::map<juce::String, std::function<void()>> actions;
+    const auto menu = editor->optionsMenu.buildMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().action != nullptr)
+            actions[it.getItem().text] = it.getItem().action;
+
+    ASSERT_EQ (actions.size(), 5u);
+    editor.reset();
+
+    const auto midiDefault = processor.getSettings().getMidiDefaultFile();
+    for (const auto& [name, action] : actions)
+    {
+        action();
+        EXPECT_TRUE (processor.showWaveform) << name;
+        EXPECT_FALSE (processor.reverseGuard) << name;
+        EXPECT_TRUE (processor.useMidi) << name;
+        EXPECT_FALSE (midiDefault.exists()) << name;
+    }
+}
+
+TEST_F (EditorOptions, TheAboutPanelScrollsOnlyWhileItShows)
+{
+    const auto editor = open (0.666f);
+    auto& scrolling = editor->about.window;
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "a closed window";
+
+    editor->setVisible (true);
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "an open window without the panel";
+
+    editor->optionsMenu.handleResult (5);
+    EXPECT_TRUE (scrolling.isTimerRunning()) << "the panel shows";
+
+    editor->modal.mouseUp (makeMouseEvent (editor->modal, { 2, 2 }, juce::ModifierKeys::leftButtonModifier, { 2, 2 }));
+    EXPECT_FALSE (editor->modal.isVisible());
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "dismissed";
+
+    editor->optionsMenu.handleResult (5);
+    EXPECT_TRUE (scrolling.isTimerRunning()) << "shown again";
+    editor->setVisible (false);
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "the window hidden with the panel in it";
 }

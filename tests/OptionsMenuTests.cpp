@@ -444,7 +444,7 @@ TEST_F (OptionsMenuTest, TheMidiMenuFlipsMidiAndItsDefault)
     const auto midiEntries = [this]
     {
         juce::PopupMenu m;
-        vrm::Legacy::addMidiMenu (m, processor.useMidi, processor.getSettings());
+        vrm::Legacy::addMidiMenu (m, processor.useMidi, processor.getSettings(), editor);
         std::map<juce::String, Entry> entries;
         juce::StringArray names;
         collect (m, {}, entries, names);

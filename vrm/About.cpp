@@ -61,12 +61,39 @@ void AboutWindow::mouseUp (const juce::MouseEvent&)
     held = false;
 }
 
-void AboutWindow::visibilityChanged()
+AboutWindow::ShowingWatcher::ShowingWatcher (AboutWindow& w)
+    : juce::ComponentMovementWatcher (&w)
+    , window (w)
 {
-    if (isTimerRunning())
-        stopTimer();
-    else
-        startTimer (tickIntervalMs);
+}
+
+void AboutWindow::ShowingWatcher::componentVisibilityChanged (juce::Component&)
+{
+    const auto onScreen = window.isOnScreen();
+
+    if (onScreen && ! window.isTimerRunning())
+        window.startTimer (tickIntervalMs);
+    else if (! onScreen)
+        window.stopTimer();
+}
+
+bool AboutWindow::isOnScreen() const
+{
+    // The panel must be hosted somewhere: the About component on its own is not a window.
+    const auto* panel = getParentComponent();
+
+    if (panel == nullptr || panel->getParentComponent() == nullptr)
+        return false;
+
+    const juce::Component* c = this;
+
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    // On the desktop the framework knows best, minimised windows included; a window that is not (yet) on
+    // the desktop counts by its own visibility.
+    return c->getPeer() != nullptr ? isShowing() : c->isVisible();
 }
 
 void AboutWindow::resized()

@@ -20,16 +20,27 @@ namespace
 } // namespace
 
 //==============================================================================
-void addMidiMenu (juce::PopupMenu& menu, std::atomic<bool>& useMidi, const SettingsStore& settings)
+void addMidiMenu (juce::PopupMenu& menu, std::atomic<bool>& useMidi, const SettingsStore& settings,
+                  juce::Component& owner)
 {
+    const juce::Component::SafePointer<juce::Component> ownerStillOpen (&owner);
+
     juce::PopupMenu midi;
-    midi.addItem ("Use MIDI", true, useMidi.load(), [&useMidi] { useMidi.store (! useMidi.load()); });
+    midi.addItem ("Use MIDI", true, useMidi.load(),
+                  [ownerStillOpen, &useMidi]
+                  {
+                      if (ownerStillOpen != nullptr)
+                          useMidi.store (! useMidi.load());
+                  });
 
     // The item offers the opposite of the stored default, and applies it at once.
     const auto enable = settings.readMidiDefault() == false;
     midi.addItem (enable ? "Enable MIDI by default" : "Disable MIDI by default",
-                  [&useMidi, settings, enable]
+                  [ownerStillOpen, &useMidi, settings, enable]
                   {
+                      if (ownerStillOpen == nullptr)
+                          return;
+
                       settings.writeMidiDefault (enable);
                       useMidi.store (enable);
                   });

@@ -32,8 +32,10 @@ enum OptionsMenuItem
 };
 
 /** Adds the "MIDI" submenu: "Use MIDI" flips `useMidi`; the default item offers the opposite of the
-    MIDI default stored in `settings` and applies it at once. */
-void addMidiMenu (juce::PopupMenu& menu, std::atomic<bool>& useMidi, const SettingsStore& settings);
+    MIDI default stored in `settings` and applies it at once. The framework runs the actions after the menu
+    has closed; they do nothing once `owner` (the window whose processor holds `useMidi`) has gone. */
+void addMidiMenu (juce::PopupMenu& menu, std::atomic<bool>& useMidi, const SettingsStore& settings,
+                  juce::Component& owner);
 
 /** Opens the About panel in the editor's modal, over a blurred picture of the window. */
 void showAboutPanel (juce::Component& editor, vrm::Modal& modal, vrm::About& about);
