@@ -23,13 +23,8 @@ void DiceButton::mouseUp (const juce::MouseEvent& e)
     if (! e.mods.isLeftButtonDown() || parameter == nullptr)
         return;
 
-    // A generator seeded from the system, so every click is a fresh draw. The parameter spreads the
-    // float over its whole whole-number range.
-    juce::Random random;
-    const auto x = random.nextFloat();
-
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (x);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (drawSeed (*parameter)));
     parameter->endChangeGesture();
 }
 

@@ -137,7 +137,7 @@ TEST_F (SeedGroup, TheDiceDrawsOnlySeedsTheParameterHoldsExactlyAndTheyScrubOnwa
     auto* engineSeed = dynamic_cast<juce::AudioParameterInt*> (seed);
     ASSERT_NE (engineSeed, nullptr);
 
-    for (int roll = 0; roll < 40; ++roll)
+    for (int roll = 0; roll < 200; ++roll)
     {
         dice.mouseUp (mouseEvent (dice, { 7, 7 }, MouseButton::left));
         const auto rolled = (double) seedValue();
@@ -145,10 +145,12 @@ TEST_F (SeedGroup, TheDiceDrawsOnlySeedsTheParameterHoldsExactlyAndTheyScrubOnwa
         EXPECT_EQ (engineSeed->get(), (int) rolled) << "the engine plays the seed the field shows";
         EXPECT_EQ ((double) field.input.value, rolled);
 
-        // One notch up on the field moves on to the next seed.
+        // One notch up on the field moves on to the next seed, a neighbour: the dice draws from where a
+        // float holds the whole numbers without gaps (far up the range they are 128 apart).
         field.input.mouseWheelMove (mouseEvent (field.input, {}, MouseButton::left), wheelNotch (1.0f));
         field.timerCallback();
         ASSERT_EQ ((double) seedValue(), nextHeld (*seed, rolled, 1)) << "from " << juce::String (rolled, 0);
+        ASSERT_LE ((double) seedValue() - rolled, 2.0) << "from " << juce::String (rolled, 0);
     }
 }
 
