@@ -38,6 +38,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     , delayCompensation (state)
 {
     scale = processor.guiSize;
+    focusRing.setScale (scale);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
@@ -159,6 +160,10 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
         addBubble (knob, 5.0f);
 
     addChildComponent (delayCompensation);
+    setKeyboardOrder();
+    // The engage button's ring runs in its well, between the bezel and the well's edge.
+    vrm::UIKit::FocusRing::setShape (*engageButton, 0.145f, true);
+    addChildComponent (focusRing);
     addChildComponent (modal);
     modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
 
@@ -257,6 +262,31 @@ void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
         minimum->repaint();
 }
 
+void BrakkelEditor::setKeyboardOrder()
+{
+    // Tab goes through the panel as it reads: left to right, section by section. The delay panel, when it
+    // shows across the top, comes first.
+    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+    std::vector<juce::Component*> order{ &delayCompensation,   of (passThru),       engageButton.get(),
+                                         of (tripletMode),     of (preserveBuffer), of (randomChance),
+                                         of (reverseChance),   of (repeatChance),   of (minGlitchLength),
+                                         of (maxGlitchLength), of (userLength),     of (mixAmount),
+                                         &optionsMenu,         of (forceRepeat) };
+
+    for (const auto& knob : repeatKnobs)
+        order.push_back (of (knob));
+
+    for (auto* c : { of (enableEnvelope), of (envelopeLength), of (deterministic),
+                     static_cast<juce::Component*> (&randomSeedField), static_cast<juce::Component*> (&diceButton) })
+        order.push_back (c);
+
+    int position = 1;
+
+    for (auto* c : order)
+        if (c != nullptr)
+            c->setExplicitFocusOrder (position++);
+}
+
 void BrakkelEditor::updateSeedFieldEnablement()
 {
     // The seed only matters while the generator is reseeded at every start. The parameter itself is read:
@@ -315,6 +345,7 @@ void BrakkelEditor::setScale (float newScale)
 {
     scale = newScale;
     processor.guiSize = newScale;
+    focusRing.setScale (scale);
     randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
     sizeWindow();

@@ -8,6 +8,7 @@
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"
+#include "vrm/uikit/FocusRing.h"
 #include "vrm/uikit/Knobs.h"
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
@@ -74,6 +75,9 @@ public:
     DelayCompensation delayCompensation;
     float scale = 0.666f;
 
+    /** The ring round the control that has keyboard focus. */
+    vrm::UIKit::FocusRing focusRing;
+
     /** One value bubble for every knob and the fader, with its distance from the control in panel units;
         declared last, so they go before their sliders. */
     std::vector<std::pair<std::unique_ptr<vrm::UIKit::ValueBubble>, float>> valueBubbles;
@@ -87,6 +91,7 @@ private:
     void installOptionsMenuHooks();
     void updateSeedFieldEnablement();
     std::vector<juce::Slider*> slidersUsingPopupLeft() const;
+    void setKeyboardOrder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrakkelEditor)
 };

@@ -16,11 +16,31 @@ DiceButton::DiceButton (juce::AudioProcessorValueTreeState& state)
         icon->replaceColour (juce::Colours::black, juce::Colours::white);
 
     setRepaintsOnMouseActivity (true);
+
+    access = std::make_unique<vrm::UIKit::PressAccess> (
+        "Roll " + (parameter != nullptr ? parameter->getName (100) : juce::String()), [this] { roll(); });
+    access->applyTo (*this);
 }
 
 void DiceButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mods.isLeftButtonDown() || parameter == nullptr)
+    if (e.mods.isLeftButtonDown())
+        roll();
+}
+
+bool DiceButton::keyPressed (const juce::KeyPress& key)
+{
+    return access->keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DiceButton::createAccessibilityHandler()
+{
+    return access->createAccessibilityHandler (*this);
+}
+
+void DiceButton::roll()
+{
+    if (parameter == nullptr)
         return;
 
     parameter->beginChangeGesture();

@@ -307,13 +307,15 @@ TEST_F (OptionsMenuTest, ASavedNameWithoutXmlGetsTheExtensionAndIsListed)
         { "Take 2.preset", "Take 2.preset.xml" },
     };
 
-    for (const auto& [chosen, written] : cases)
+    for (const auto& [asChosen, written] : cases)
     {
-        menu.saveChosenPreset (presetFolder().getChildFile (chosen));
-        EXPECT_TRUE (presetFolder().getChildFile (written).existsAsFile()) << chosen;
+        menu.saveChosenPreset (presetFolder().getChildFile (asChosen));
+        EXPECT_TRUE (presetFolder().getChildFile (written).existsAsFile()) << asChosen;
 
-        if (juce::String (chosen) != written)
-            EXPECT_FALSE (presetFolder().getChildFile (chosen).exists()) << chosen;
+        if (juce::String (asChosen) != written)
+        {
+            EXPECT_FALSE (presetFolder().getChildFile (asChosen).exists()) << asChosen;
+        }
     }
 
     EXPECT_EQ (processor.userPresetNames, juce::StringArray ({ "Bare", "Take 2.preset", "Upper" }));

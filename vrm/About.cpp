@@ -43,6 +43,31 @@ void AboutScroller::paint (juce::Graphics& g)
 AboutWindow::AboutWindow()
 {
     addAndMakeVisible (scroller);
+
+    // The panel takes the keyboard while it shows, so Escape closes it.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> AboutWindow::createAccessibilityHandler()
+{
+    struct Text final : juce::AccessibilityTextValueInterface
+    {
+        explicit Text (AboutWindow& w)
+            : window (w)
+        {
+        }
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return window.scroller.text; }
+        void setValueAsString (const juce::String&) override {}
+
+        AboutWindow& window;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::staticText, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces{ std::make_unique<Text> (*this) });
 }
 
 AboutWindow::~AboutWindow()
@@ -142,6 +167,8 @@ void About::resized()
 void About::setText (const juce::String& text)
 {
     window.scroller.text = text;
+    window.setTitle (juce::StringArray::fromLines (text)[0]);
+    setTitle ("About");
 }
 
 //==============================================================================

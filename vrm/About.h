@@ -34,6 +34,9 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    /** Screen readers read the whole text at once, titled by its first line. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     /** Scrolling speeds in pixels per tick: at rest about 15 pixels a second; the speed-up and stop
         aimed for while a button is held; the change per tick, so the speed eases in and out. */
     static constexpr float restingSpeed = 0.5f;
@@ -60,6 +63,7 @@ private:
     {
         explicit ShowingWatcher (AboutWindow& w);
 
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
         void componentMovedOrResized (bool, bool) override {}
         void componentPeerChanged() override {}
         void componentVisibilityChanged() override {}

@@ -105,8 +105,21 @@ void ScrubbableInput::cancelTypedText()
 
 void ScrubbableInput::closeTextEditor()
 {
+    // Typing from the keyboard ends where it began: the focus goes back to the field (or to the control
+    // that holds it).
+    const auto hadFocus = textEditor.hasKeyboardFocus (false);
+
     editing = false;
     textEditor.setVisible (false);
+
+    if (hadFocus)
+        for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+            if (c->getWantsKeyboardFocus())
+            {
+                c->grabKeyboardFocus();
+                break;
+            }
+
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     repaint();
 }
@@ -310,6 +323,28 @@ AttachedScrubbable::AttachedScrubbable (const juce::String& parameterID, juce::A
     parameter->addListener (this);
     addAndMakeVisible (input);
     startTimer (commitIntervalMs);
+
+    access = std::make_unique<UIKit::ParameterAccess> (*parameter, UIKit::ParameterAccess::Kind::ranged);
+    access->applyTo (*this);
+}
+
+bool AttachedScrubbable::keyPressed (const juce::KeyPress& key)
+{
+    if (! isEnabled())
+        return false;
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        input.showTextEditor();
+        return true;
+    }
+
+    return access->keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> AttachedScrubbable::createAccessibilityHandler()
+{
+    return access->createAccessibilityHandler (*this);
 }
 
 AttachedScrubbable::~AttachedScrubbable()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vrm/uikit/ParameterAccess.h"
 #include "vrm/uikit/Style.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,7 +116,10 @@ private:
     On a whole-number parameter the wheel and every unit of drag move to the next value the parameter
     holds exactly, and typed numbers go to the nearest such value (see HeldValues.h): the field never
     offers a number the parameter would silently change, and what it shows is what the host, the engine
-    and a stored session hold. */
+    and a stored session hold.
+
+    From the keyboard the field steps like a knob (UIKit::ParameterAccess), and Return opens it for typing;
+    screen readers get the parameter's name, its text and its range. */
 class AttachedScrubbable final : public juce::Component,
                                  public juce::AudioProcessorParameter::Listener,
                                  public juce::Timer,
@@ -127,6 +131,7 @@ public:
     ~AttachedScrubbable() override;
 
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
@@ -150,6 +155,9 @@ public:
 
 private:
     void refreshFromParameter();
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    std::unique_ptr<UIKit::ParameterAccess> access;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AttachedScrubbable)
 };

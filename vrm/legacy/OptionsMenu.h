@@ -6,6 +6,7 @@
 #include "vrm/legacy/PresetNames.h"
 #include "vrm/legacy/ProgramList.h"
 #include "vrm/legacy/UserPresetFiles.h"
+#include "vrm/uikit/PressAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,24 +68,33 @@ public:
         , processor (processorToUse)
         , editor (editorToUse)
     {
+        access.applyTo (*this);
     }
 
     void paint (juce::Graphics& g) override { paintOptionsButton (g, getLocalBounds(), editor.scale); }
 
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (! e.mods.isLeftButtonDown())
-            return;
+        if (e.mods.isLeftButtonDown())
+            showMenu (false);
+    }
 
-        const juce::Component::SafePointer<OptionsMenu> self (this);
-        buildMenu().showMenuAsync (juce::PopupMenu::Options()
-                                       .withParentComponent (&static_cast<juce::Component&> (editor))
-                                       .withDeletionCheck (*this),
-                                   [self] (int result)
-                                   {
-                                       if (self != nullptr)
-                                           self->handleResult (result);
-                                   });
+    /** Return or Space opens the menu under the button; the framework's menu is worked with the arrow
+        keys, Return and Escape. */
+    bool keyPressed (const juce::KeyPress& key) override { return access.keyPressed (key); }
+
+    /** Opens the menu: at the mouse for a click, under the button when the keyboard or a screen reader
+        asked for it. */
+    void showMenu (bool underTheButton)
+    {
+        auto options = juce::PopupMenu::Options()
+                           .withParentComponent (&static_cast<juce::Component&> (editor))
+                           .withDeletionCheck (*this);
+
+        if (underTheButton)
+            options = options.withTargetComponent (this);
+
+        launchMenu (buildMenu(), options);
     }
 
     /** The whole menu as it would open now. */
@@ -254,6 +264,20 @@ public:
         [] (juce::FileChooser& fc, int chooserFlags, std::function<void (const juce::FileChooser&)> done)
     { fc.launchAsync (chooserFlags, std::move (done)); };
 
+    /** Shows a menu with the framework, its result going to handleResult. Tests, which must leave no menu
+        open behind them, put a stand-in here. */
+    std::function<void (juce::PopupMenu, const juce::PopupMenu::Options&)> launchMenu =
+        [this] (juce::PopupMenu menu, const juce::PopupMenu::Options& options)
+    {
+        const juce::Component::SafePointer<OptionsMenu> self (this);
+        menu.showMenuAsync (options,
+                            [self] (int result)
+                            {
+                                if (self != nullptr)
+                                    self->handleResult (result);
+                            });
+    };
+
     /** The file name, without extension, of the last preset loaded through "Load preset...". */
     juce::String lastPresetName;
 
@@ -261,6 +285,11 @@ public:
     const ProgramList programs;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return access.createAccessibilityHandler (*this);
+    }
+
     bool isScale (float s) const { return juce::approximatelyEqual (editor.scale, s); }
 
     void loadFactoryPreset (int c, int i)
@@ -298,6 +327,7 @@ private:
 
     Processor& processor;
     Editor& editor;
+    vrm::UIKit::PressAccess access{ "Options", [this] { showMenu (true); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OptionsMenu)
 };
