@@ -2,12 +2,12 @@
 #include "engine/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
 #include "vrm/uikit/Images.h"
-#include "vrm/uikit/Knobs.h"
 
 #include <BinaryData.h>
 
 namespace
 {
+using vrm::UIKit::MarkStyle;
 using vrm::UIKit::WidgetType;
 
 /** The seed field's text is 12 units high. */
@@ -32,26 +32,13 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     , valueTreeState (state)
     , randomSeedField ("random_seed", state, randomSeed, true, 100, true)
     , diceButton (state)
-    , optionsMenu (p, *this)
+    , optionsMenu (p, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (p)
     , tooltipWindow (this, 700)
     , delayCompensation (state)
 {
-    for (const auto& program : factoryPrograms())
-    {
-        if (! presetCategories.contains (program.category))
-        {
-            presetCategories.add (program.category);
-            presetNames.emplace_back();
-            presetXml.emplace_back();
-        }
-
-        const auto category = (size_t) presetCategories.indexOf (program.category);
-        presetNames[category].add (program.name);
-        presetXml[category].add (program.xml);
-    }
-
     scale = processor.guiSize;
+    focusRing.setScale (scale);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
@@ -66,9 +53,9 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     preserveBuffer = makeWidget ("preserve_buffer", WidgetType::horizontalSwitch);
 
     maxGlitchLength = makeWidget ("max_glitch_length", WidgetType::smallKnob);
-    configureKnob (maxGlitchLength, 16, 2);
+    configureKnob (maxGlitchLength, 16, MarkStyle::fillFromStart);
     minGlitchLength = makeWidget ("min_glitch_length", WidgetType::smallKnob);
-    configureKnob (minGlitchLength, 16, 2);
+    configureKnob (minGlitchLength, 16, MarkStyle::fillFromStart);
 
     if (auto* knob = knobOf (maxGlitchLength))
         knob->onValueChange = [this] { checkMinimumTint (true); };
@@ -77,11 +64,11 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
         knob->onValueChange = [this] { checkMinimumTint (false); };
 
     randomChance = makeWidget ("random_chance", WidgetType::smallKnob);
-    configureKnob (randomChance, 21, 2);
+    configureKnob (randomChance, 21, MarkStyle::fillFromStart);
     reverseChance = makeWidget ("reverse_chance", WidgetType::smallKnob);
-    configureKnob (reverseChance, 21, 2);
+    configureKnob (reverseChance, 21, MarkStyle::fillFromStart);
     repeatChance = makeWidget ("repeat_chance", WidgetType::smallKnob);
-    configureKnob (repeatChance, 21, 2);
+    configureKnob (repeatChance, 21, MarkStyle::fillFromStart);
 
     forceRepeat = makeWidget ("force_repeat", WidgetType::pushButton);
 
@@ -91,7 +78,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
 
     for (auto& knob : repeatKnobs)
     {
-        configureKnob (knob, 21, 0);
+        configureKnob (knob, 21, MarkStyle::none);
 
         // The rotating indicator line turns black, its transparency kept.
         if (auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (knob->slider.get()))
@@ -102,10 +89,12 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     }
 
     userLength = makeWidget ("user_length", WidgetType::bigKnob);
-    configureKnob (userLength, 21, 2);
+    configureKnob (userLength, 21, MarkStyle::fillFromStart);
 
+    // Fine control round the middle of the range, coarse at the ends. The attachment gives the knob the
+    // parameter's own mapping, which has no skew, so the knob gets a plain range of the same numbers.
     if (auto* knob = knobOf (userLength))
-        knob->setSkewFactor (0.5, true); // fine control round the middle of the range, coarse at the ends
+        knob->setNormalisableRange ({ knob->getMinimum(), knob->getMaximum(), knob->getInterval(), 0.5, true });
 
     enableEnvelope = makeWidget ("enable_envelope", WidgetType::horizontalSwitch);
     envelopeLength = makeWidget ("envelope_length", WidgetType::horizontalSwitch);
@@ -122,6 +111,11 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
 
     if (deterministic != nullptr && deterministic->button != nullptr)
         deterministic->button->onClick = [this] { updateSeedFieldEnablement(); };
+
+    // Automation, presets, programs and sessions change the switch as well as a click does.
+    if (auto* parameter = valueTreeState.getParameter ("deterministic"))
+        deterministicFollower =
+            std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { updateSeedFieldEnablement(); });
 
     const std::pair<Widget*, const char*> tooltips[] = {
         { &tripletMode, "Trigger slices at every 1/16 or 1/8T." },
@@ -147,7 +141,29 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     addAndMakeVisible (optionsMenu);
 
     installOptionsMenuHooks();
+
+    // The knobs' and the fader's value bubbles, below the dialogs. How far each opens from its control,
+    // in panel units: the big knob's face leaves more room round it, the metal knobs stand close together.
+    const auto addBubble = [this] (const Widget& widget, float distance)
+    {
+        if (widget != nullptr && widget->slider != nullptr)
+            valueBubbles.push_back ({ std::make_unique<vrm::UIKit::ValueBubble> (*widget->slider, *this), distance });
+    };
+
+    for (const auto* widget :
+         { &mixAmount, &maxGlitchLength, &minGlitchLength, &randomChance, &reverseChance, &repeatChance })
+        addBubble (*widget, 10.0f);
+
+    addBubble (userLength, 18.0f);
+
+    for (const auto& knob : repeatKnobs)
+        addBubble (knob, 5.0f);
+
     addChildComponent (delayCompensation);
+    setKeyboardOrder();
+    // The engage button's ring runs in its well, between the bezel and the well's edge.
+    vrm::UIKit::FocusRing::setShape (*engageButton, 0.145f, true);
+    addChildComponent (focusRing);
     addChildComponent (modal);
     modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
 
@@ -181,7 +197,7 @@ BrakkelEditor::Widget BrakkelEditor::makeWidget (const juce::String& parameterID
     return widget;
 }
 
-void BrakkelEditor::configureKnob (Widget& widget, int numMarks, int markStyle)
+void BrakkelEditor::configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle)
 {
     auto* knob = knobOf (widget);
 
@@ -246,21 +262,62 @@ void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
         minimum->repaint();
 }
 
+void BrakkelEditor::setKeyboardOrder()
+{
+    // Tab goes through the panel as it reads: left to right, section by section. The delay panel, when it
+    // shows across the top, comes first.
+    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+    std::vector<juce::Component*> order{ &delayCompensation,   of (passThru),       engageButton.get(),
+                                         of (tripletMode),     of (preserveBuffer), of (randomChance),
+                                         of (reverseChance),   of (repeatChance),   of (minGlitchLength),
+                                         of (maxGlitchLength), of (userLength),     of (mixAmount),
+                                         &optionsMenu,         of (forceRepeat) };
+
+    for (const auto& knob : repeatKnobs)
+        order.push_back (of (knob));
+
+    for (auto* c : { of (enableEnvelope), of (envelopeLength), of (deterministic),
+                     static_cast<juce::Component*> (&randomSeedField), static_cast<juce::Component*> (&diceButton) })
+        order.push_back (c);
+
+    int position = 1;
+
+    for (auto* c : order)
+        if (c != nullptr)
+            c->setExplicitFocusOrder (position++);
+}
+
 void BrakkelEditor::updateSeedFieldEnablement()
 {
-    // The seed only matters while the generator is reseeded at every start.
-    randomSeedField.setEnabled (valueTreeState.getRawParameterValue ("deterministic")->load() >= 0.5f);
+    // The seed only matters while the generator is reseeded at every start. The parameter itself is read:
+    // the tree's copy of its value may not have caught up yet when its listeners are told.
+    if (const auto* parameter = valueTreeState.getParameter ("deterministic"))
+        randomSeedField.setEnabled (parameter->getValue() >= 0.5f);
 }
 
 void BrakkelEditor::installOptionsMenuHooks()
 {
+    // The framework runs an item's action a moment after the menu has closed, when the window may have
+    // closed too: each action holds the window weakly and does nothing once it has gone.
     optionsMenu.addExtraItems = [this] (juce::PopupMenu& menu)
     {
-        menu.addItem ("Show waveform", true, processor.showWaveform.load(), [this] { toggleWaveform(); });
-        menu.addItem ("Scope PDC...", [this] { delayCompensation.setVisible (true); });
-        menu.addItem ("Reverse guard", true, processor.reverseGuard.load(),
-                      [this] { processor.reverseGuard.store (! processor.reverseGuard.load()); });
-        vrm::Legacy::addMidiMenu (menu, processor.useMidi);
+        const juce::Component::SafePointer<BrakkelEditor> editor (this);
+        const auto whileOpen = [editor] (auto action)
+        {
+            return [editor, action]
+            {
+                if (editor != nullptr)
+                    action (*editor);
+            };
+        };
+
+        menu.addItem ("Show waveform", true, processor.showWaveform.load(),
+                      whileOpen ([] (BrakkelEditor& e) { e.toggleWaveform(); }));
+        menu.addItem ("Scope PDC...", whileOpen ([] (BrakkelEditor& e) { e.delayCompensation.setVisible (true); }));
+        menu.addItem (
+            "Reverse guard", true, processor.reverseGuard.load(),
+            whileOpen ([] (BrakkelEditor& e) { e.processor.reverseGuard.store (! e.processor.reverseGuard.load()); }));
+        vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings(), *this);
     };
 
     // "Save preset..." proposes the name of the preset chosen last.
@@ -271,26 +328,24 @@ void BrakkelEditor::installOptionsMenuHooks()
             if (juce::isPositiveAndBelow (index, processor.userPresetNames.size()))
                 optionsMenu.lastPresetName = processor.userPresetNames[index];
         }
-        else if (juce::isPositiveAndBelow (category, (int) presetNames.size()) &&
-                 juce::isPositiveAndBelow (index, presetNames[(size_t) category].size()))
+        else if (const auto* program = optionsMenu.programs.find (category, index))
         {
-            optionsMenu.lastPresetName = presetNames[(size_t) category][index];
+            optionsMenu.lastPresetName = program->name;
         }
     };
 }
 
 void BrakkelEditor::applyValueBubbles()
 {
-    constexpr int hoverTimeoutMs = 2000;
-
-    for (auto* slider : slidersUsingPopupLeft())
-        slider->setPopupDisplayEnabled (true, true, this, hoverTimeoutMs);
+    for (auto& [bubble, distance] : valueBubbles)
+        bubble->setDistance ((int) (distance * scale));
 }
 
 void BrakkelEditor::setScale (float newScale)
 {
     scale = newScale;
     processor.guiSize = newScale;
+    focusRing.setScale (scale);
     randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
     sizeWindow();
