@@ -178,6 +178,7 @@ void firstMinute (benchmark::State& state)
 
     const auto all = bench::BlockStats::of (times);
     const auto settled = bench::BlockStats::of (steady);
+    state.counters["first_block_us"] = times.front();
     state.counters["steady_median_us"] = settled.median;
     state.counters["worst_block_us"] = all.worst;
     state.counters["worst_over_steady_median"] = all.worst / settled.median;

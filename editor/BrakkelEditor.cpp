@@ -16,10 +16,6 @@ constexpr float seedFontHeight = 12.0f;
 /** The knobs' ring and pointer sweep: from lower left clockwise over the top to lower right. */
 constexpr double markStart = 585.0, markEnd = 855.0;
 
-const char* const repeatIDs[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
-                                  "repeat_8th",       "repeat_16th",    "repeat_32nd",  "repeat_64th",
-                                  "repeat_128th",     "repeat_user" };
-
 vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget)
 {
     return widget != nullptr ? dynamic_cast<vrm::UIKit::KnobSlider*> (widget->slider.get()) : nullptr;
@@ -30,7 +26,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     : vrm::Legacy::AudioProcessorEditorWithModals (p)
     , processor (p)
     , valueTreeState (state)
-    , randomSeedField ("random_seed", state, randomSeed, true, 100, true)
+    , randomSeedField (ParameterIDs::randomSeed, state, randomSeed, true, 100, true)
     , diceButton (state)
     , optionsMenu (p, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (p)
@@ -43,18 +39,18 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
 
-    mixAmount = makeWidget ("mix_amount", WidgetType::horizontalSlider);
+    mixAmount = makeWidget (ParameterIDs::mixAmount, WidgetType::horizontalSlider);
 
     if (mixAmount != nullptr && mixAmount->slider != nullptr)
         mixAmount->slider->setLookAndFeel (&popupLeftLaF);
 
-    tripletMode = makeWidget ("triplet_mode", WidgetType::horizontalSwitch);
-    passThru = makeWidget ("pass_thru", WidgetType::horizontalSwitch);
-    preserveBuffer = makeWidget ("preserve_buffer", WidgetType::horizontalSwitch);
+    tripletMode = makeWidget (ParameterIDs::tripletMode, WidgetType::horizontalSwitch);
+    passThru = makeWidget (ParameterIDs::passThru, WidgetType::horizontalSwitch);
+    preserveBuffer = makeWidget (ParameterIDs::preserveBuffer, WidgetType::horizontalSwitch);
 
-    maxGlitchLength = makeWidget ("max_glitch_length", WidgetType::smallKnob);
+    maxGlitchLength = makeWidget (ParameterIDs::maxGlitchLength, WidgetType::smallKnob);
     configureKnob (maxGlitchLength, 16, MarkStyle::fillFromStart);
-    minGlitchLength = makeWidget ("min_glitch_length", WidgetType::smallKnob);
+    minGlitchLength = makeWidget (ParameterIDs::minGlitchLength, WidgetType::smallKnob);
     configureKnob (minGlitchLength, 16, MarkStyle::fillFromStart);
 
     if (auto* knob = knobOf (maxGlitchLength))
@@ -63,18 +59,18 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     if (auto* knob = knobOf (minGlitchLength))
         knob->onValueChange = [this] { checkMinimumTint (false); };
 
-    randomChance = makeWidget ("random_chance", WidgetType::smallKnob);
+    randomChance = makeWidget (ParameterIDs::randomChance, WidgetType::smallKnob);
     configureKnob (randomChance, 21, MarkStyle::fillFromStart);
-    reverseChance = makeWidget ("reverse_chance", WidgetType::smallKnob);
+    reverseChance = makeWidget (ParameterIDs::reverseChance, WidgetType::smallKnob);
     configureKnob (reverseChance, 21, MarkStyle::fillFromStart);
-    repeatChance = makeWidget ("repeat_chance", WidgetType::smallKnob);
+    repeatChance = makeWidget (ParameterIDs::repeatChance, WidgetType::smallKnob);
     configureKnob (repeatChance, 21, MarkStyle::fillFromStart);
 
-    forceRepeat = makeWidget ("force_repeat", WidgetType::pushButton);
+    forceRepeat = makeWidget (ParameterIDs::forceRepeat, WidgetType::pushButton);
 
-    for (const auto* id : repeatIDs)
+    for (const auto& row : repeatRows)
         repeatKnobs.push_back (
-            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, id, WidgetType::metalKnob));
+            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, row.id, WidgetType::metalKnob));
 
     for (auto& knob : repeatKnobs)
     {
@@ -88,7 +84,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
             addAndMakeVisible (component);
     }
 
-    userLength = makeWidget ("user_length", WidgetType::bigKnob);
+    userLength = makeWidget (ParameterIDs::userLength, WidgetType::bigKnob);
     configureKnob (userLength, 21, MarkStyle::fillFromStart);
 
     // Fine control round the middle of the range, coarse at the ends. The attachment gives the knob the
@@ -96,24 +92,24 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     if (auto* knob = knobOf (userLength))
         knob->setNormalisableRange ({ knob->getMinimum(), knob->getMaximum(), knob->getInterval(), 0.5, true });
 
-    enableEnvelope = makeWidget ("enable_envelope", WidgetType::horizontalSwitch);
-    envelopeLength = makeWidget ("envelope_length", WidgetType::horizontalSwitch);
+    enableEnvelope = makeWidget (ParameterIDs::enableEnvelope, WidgetType::horizontalSwitch);
+    envelopeLength = makeWidget (ParameterIDs::envelopeLength, WidgetType::horizontalSwitch);
 
     engageButton = std::make_unique<vrm::LeftClickOnly<EngageButton>> (processor);
     engageButton->setTooltip ("Click to engage glitch, after one second the button will flash green indicating it is "
                               "latched on.");
     engageButton->startTimer (40);
-    engageAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, "engage",
-                                                                                               *engageButton);
+    engageAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        valueTreeState, ParameterIDs::engage, *engageButton);
     addAndMakeVisible (*engageButton);
 
-    deterministic = makeWidget ("deterministic", WidgetType::horizontalSwitch);
+    deterministic = makeWidget (ParameterIDs::deterministic, WidgetType::horizontalSwitch);
 
     if (deterministic != nullptr && deterministic->button != nullptr)
         deterministic->button->onClick = [this] { updateSeedFieldEnablement(); };
 
     // Automation, presets, programs and sessions change the switch as well as a click does.
-    if (auto* parameter = valueTreeState.getParameter ("deterministic"))
+    if (auto* parameter = valueTreeState.getParameter (ParameterIDs::deterministic))
         deterministicFollower =
             std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { updateSeedFieldEnablement(); });
 
@@ -291,7 +287,7 @@ void BrakkelEditor::updateSeedFieldEnablement()
 {
     // The seed only matters while the generator is reseeded at every start. The parameter itself is read:
     // the tree's copy of its value may not have caught up yet when its listeners are told.
-    if (const auto* parameter = valueTreeState.getParameter ("deterministic"))
+    if (const auto* parameter = valueTreeState.getParameter (ParameterIDs::deterministic))
         randomSeedField.setEnabled (parameter->getValue() >= 0.5f);
 }
 
@@ -317,6 +313,9 @@ void BrakkelEditor::installOptionsMenuHooks()
         menu.addItem (
             "Reverse guard", true, processor.reverseGuard.load(),
             whileOpen ([] (BrakkelEditor& e) { e.processor.reverseGuard.store (! e.processor.reverseGuard.load()); }));
+        menu.addItem ("Follow host bars", true, processor.followHostBars.load(),
+                      whileOpen ([] (BrakkelEditor& e)
+                                 { e.processor.followHostBars.store (! e.processor.followHostBars.load()); }));
         vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings(), *this);
     };
 

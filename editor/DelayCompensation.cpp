@@ -1,4 +1,5 @@
 #include "editor/DelayCompensation.h"
+#include "state/ParameterTable.h"
 
 #include "vrm/uikit/Style.h"
 
@@ -77,12 +78,13 @@ DelayCompensation::DelayCompensation (juce::AudioProcessorValueTreeState& state)
     closeButton.setTitle ("Close delay compensation");
     addAndMakeVisible (closeButton);
 
-    access = std::make_unique<vrm::UIKit::ParameterAccess> (*state.getParameter ("pdc"),
+    access = std::make_unique<vrm::UIKit::ParameterAccess> (*state.getParameter (ParameterIDs::pdc),
                                                             vrm::UIKit::ParameterAccess::Kind::ranged);
     slider = std::make_unique<vrm::UIKit::ParameterControl<vrm::LeftClickOnly<SampleOffsetSlider>>> (
         *access, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     slider->setTextBoxStyle (juce::Slider::TextBoxRight, true, textBoxWidth, textBoxHeight);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "pdc", *slider);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParameterIDs::pdc, *slider);
     addAndMakeVisible (*slider);
     slider->setLookAndFeel (&sliderLookAndFeel);
 

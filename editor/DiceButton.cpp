@@ -1,4 +1,5 @@
 #include "editor/DiceButton.h"
+#include "state/ParameterTable.h"
 
 #include "vrm/HeldValues.h"
 
@@ -6,7 +7,7 @@
 
 DiceButton::DiceButton (juce::AudioProcessorValueTreeState& state)
     : valueTreeState (state)
-    , parameter (state.getParameter ("random_seed"))
+    , parameter (state.getParameter (ParameterIDs::randomSeed))
     , icon (juce::Drawable::createFromImageData (BinaryData::dice_svg, BinaryData::dice_svgSize))
 {
     jassert (parameter != nullptr);

@@ -12,7 +12,7 @@ EngageButton::EngageButton (BrakkelAudioProcessor& p)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    if (auto* engage = processor->parameters.getParameter ("engage"))
+    if (auto* engage = processor->parameters.getParameter (ParameterIDs::engage))
         setTitle (engage->getName (100));
 
     setWantsKeyboardFocus (true);
@@ -183,7 +183,7 @@ std::unique_ptr<juce::AccessibilityHandler> EngageButton::createAccessibilityHan
                   juce::AccessibilityActions()
                       .addAction (juce::AccessibilityActionType::press, [&b] { b.toggleLatched(); })
                       .addAction (juce::AccessibilityActionType::toggle, [&b] { b.toggleLatched(); }),
-                  { std::make_unique<StateText> (b.processor->parameters.getParameter ("engage")) })
+                  { std::make_unique<StateText> (b.processor->parameters.getParameter (ParameterIDs::engage)) })
             , button (b)
         {
         }

@@ -4,7 +4,8 @@
 BrakkelAudioProcessor::BrakkelAudioProcessor()
     : vrm::Legacy::AudioProcessorBase (BusesProperties()
                                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                                       "brakkel")
     , parameters (*this, nullptr, "brakkel", createParameterLayout())
     , handles (ParameterHandles::from (parameters))
     , midiControl (parameters, midiGestures)

@@ -106,10 +106,11 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     juce::StringArray order;
     auto items = topItems (*editor, order);
 
-    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Scope PDC...", "Reverse guard", "MIDI", "UI Size",
-                                           "Presets", "About..." }));
+    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Scope PDC...", "Reverse guard", "Follow host bars", "MIDI",
+                                           "UI Size", "Presets", "About..." }));
     EXPECT_TRUE (items.at ("Show waveform").isTicked);
     EXPECT_FALSE (items.at ("Reverse guard").isTicked);
+    EXPECT_FALSE (items.at ("Follow host bars").isTicked);
 
     items.at ("Show waveform").action();
     EXPECT_FALSE (processor.showWaveform);
@@ -123,10 +124,14 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     items.at ("Reverse guard").action();
     EXPECT_TRUE (processor.reverseGuard);
 
+    items.at ("Follow host bars").action();
+    EXPECT_TRUE (processor.followHostBars);
+
     order.clear();
     items = topItems (*editor, order);
     EXPECT_FALSE (items.at ("Show waveform").isTicked);
     EXPECT_TRUE (items.at ("Reverse guard").isTicked);
+    EXPECT_TRUE (items.at ("Follow host bars").isTicked);
 }
 
 TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
@@ -196,7 +201,7 @@ TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
         if (it.getItem().action != nullptr)
             actions[it.getItem().text] = it.getItem().action;
 
-    ASSERT_EQ (actions.size(), 5u);
+    ASSERT_EQ (actions.size(), 6u);
     editor.reset();
 
     const auto midiDefault = processor.getSettings().getMidiDefaultFile();
@@ -205,6 +210,7 @@ TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
         action();
         EXPECT_TRUE (processor.showWaveform) << name;
         EXPECT_FALSE (processor.reverseGuard) << name;
+        EXPECT_FALSE (processor.followHostBars) << name;
         EXPECT_TRUE (processor.useMidi) << name;
         EXPECT_FALSE (midiDefault.exists()) << name;
     }

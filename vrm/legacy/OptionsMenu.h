@@ -54,8 +54,8 @@ void paintOptionsButton (juce::Graphics& g, juce::Rectangle<int> bounds, float s
     - `modal` (vrm::Modal) and `about` (vrm::About), which the About item shows.
 
     The processor type must derive from AudioProcessorBase (its settings folder and user preset list) and
-    provide `loadPresetXml (juce::String)` and its parameter state `parameters` (a
-    juce::AudioProcessorValueTreeState).
+    provide `loadPresetXml (juce::String)` and `createParameterDocument()`, the parameters as a document
+    (a std::unique_ptr<juce::XmlElement>), which a saved preset holds.
 
     Menu results and file choices arrive later through the message loop; handleResult,
     loadChosenPreset and saveChosenPreset are what they call. */
@@ -229,8 +229,8 @@ public:
     void saveChosenPreset (const juce::File& file)
     {
         if (file != juce::File())
-            if (const auto tree = processor.parameters.copyState().createXml())
-                writeUserPreset (withPresetExtension (file), *tree);
+            if (const auto document = processor.createParameterDocument())
+                writeUserPreset (withPresetExtension (file), *document);
 
         processor.refreshUserPresets();
     }
