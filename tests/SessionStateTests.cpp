@@ -1,4 +1,4 @@
-#include "engine/BrakkelAudioProcessor.h"
+#include "ProcessorHarness.h"
 #include "state/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
@@ -407,18 +407,8 @@ TEST (FactoryPrograms, EveryProgramPlaysSound)
         BrakkelAudioProcessor p;
         p.loadPresetXml (program.xml);
 
-        struct PlayHead final : juce::AudioPlayHead
-        {
-            juce::int64 time = 0;
-            juce::Optional<PositionInfo> getPosition() const override
-            {
-                PositionInfo info;
-                info.setBpm (128.0);
-                info.setTimeInSamples (time);
-                info.setIsPlaying (true);
-                return info;
-            }
-        } playHead;
+        TestPlayHead playHead;
+        playHead.bpm = 128.0;
 
         p.setPlayHead (&playHead);
         p.prepareToPlay (44100.0, 512);
@@ -465,18 +455,7 @@ juce::String savedText (BrakkelAudioProcessor& p)
 /** Plays two bars of a sine through the processor and says whether every output sample was finite. */
 bool playsFiniteAudio (BrakkelAudioProcessor& p)
 {
-    struct PlayHead final : juce::AudioPlayHead
-    {
-        juce::int64 time = 0;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-    } playHead;
+    TestPlayHead playHead;
 
     p.setPlayHead (&playHead);
     p.prepareToPlay (44100.0, 512);
