@@ -44,6 +44,38 @@ GlitchEngine::GlitchEngine() = default;
 
 void GlitchEngine::prepare (double sampleRate)
 {
+    prepareRecording (sampleRate);
+    warmUp();
+}
+
+void GlitchEngine::warmUp()
+{
+    // A bar of busy glitching on a small engine of its own, in both sample types: the first real block
+    // after preparing then finds the engine's code in memory instead of faulting it in on the audio thread.
+    GlitchEngine scratch;
+    scratch.prepareRecording (8000.0);
+    Settings busy;
+    busy.randomChance = busy.repeatChance = busy.reverseChance = 50.0f;
+    busy.repeatChances.fill (30.0f);
+    busy.minGlitchLength = busy.maxGlitchLength = 1;
+    busy.reverseGuard = true;
+
+    std::array<float, 256> floats{};
+    std::array<double, 256> doubles{};
+
+    for (std::int64_t time = 0; time < 32000; time += 256)
+    {
+        scratch.beginBlock ({ 120.0, time, true }, busy, 256);
+
+        if ((time / 256) % 2 == 0)
+            scratch.process (floats.data(), floats.data(), 0, 256);
+        else
+            scratch.process (doubles.data(), doubles.data(), 0, 256);
+    }
+}
+
+void GlitchEngine::prepareRecording (double sampleRate)
+{
     currentSampleRate = sampleRate;
 
     // One minute of audio: a bar fits while the tempo is at least 4 beats per minute. A rate beyond any

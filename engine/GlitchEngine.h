@@ -164,6 +164,8 @@ private:
     template <typename SampleType>
     void processSamples (SampleType* left, SampleType* right, int start, int end) noexcept;
 
+    void prepareRecording (double sampleRate);
+    static void warmUp();
     bool updateClock (const Transport& transport) noexcept;
     std::int64_t sliceKey (double offsetInBar) const noexcept;
     void synchroniseTransport (bool hostPlaying, bool preRoll) noexcept;
