@@ -138,6 +138,11 @@ bool usesOnlyPlainMarkup (std::string_view text)
         {
             if (quote != 0)
             {
+                // A "<" has no place in a value (ours write it as "&lt;"), and the framework's reader
+                // takes it for the start of an element, nested as deep as the text likes.
+                if (c == '<')
+                    return false;
+
                 if (c == quote)
                     quote = 0;
             }

@@ -572,10 +572,15 @@ TEST (SessionState, OversizedAndDeeplyNestedDocumentsAreRefusedWhole)
                       juce::String::repeatedString ("</a>", 20000) +
                       "<PARAM id=\"random_chance\" value=\"99\"/></brakkel>";
 
+    // The same nest behind a value that never closes its quote: the framework's reader ends the value at
+    // the first "<" and reads the nest.
+    const auto hiddenNest = "<brakkel><PARAM id=\"enga" + juce::String::repeatedString ("<a>", 20000) +
+                            "\"/><PARAM id=\"random_chance\" value=\"99\"/></brakkel>";
+
     const auto padding = juce::String::repeatedString (" ", 256 * 1024);
     const auto oversized = "<brakkel><PARAM id=\"random_chance\" value=\"99\"/>" + padding + "</brakkel>";
 
-    for (const auto& document : { entities, nest, oversized })
+    for (const auto& document : { entities, nest, hiddenNest, oversized })
     {
         p.loadPresetXml (document);
         EXPECT_EQ (allValues (p), before);
