@@ -3,6 +3,9 @@
 #include "CommandLine.h"
 #include "DemoLoop.h"
 #include "RenderPlot.h"
+#include "SourceAudio.h"
+#include "WavEncoder.h"
+#include "WavFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -61,6 +64,20 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock block;
     file.loadFileAsData (block);
+    return block;
+}
+
+/** The bytes JUCE's WAV writer makes of `audio`: what every file brakkel-render wrote held. */
+juce::MemoryBlock bytesFromJuceWriter (const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
+{
+    juce::MemoryBlock block;
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::MemoryOutputStream (block, false), sampleRate,
+                                 (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
     return block;
 }
 
@@ -342,4 +359,344 @@ TEST (Render, BadArgumentsAndFilesAreRefusedWithAMessageAndAnExitCode)
 
     EXPECT_TRUE (bytesOf (input) == inputBytes) << "the input file was changed";
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "a refused render left a file";
+}
+
+//==============================================================================
+TEST (Render, TheWavFileHoldsTheBytesJucesWriterMadeOfTheSameSamples)
+{
+    // The 32-bit float file holds the rendered samples exactly; written again by JUCE's writer, at 32 bits and
+    // at 24, they must give the bytes of both renders, header and all, as every file rendered before did.
+    ScratchFolder scratch;
+    const auto tone = writeToneFixture (scratch);
+    const struct
+    {
+        juce::StringArray args;
+        double sampleRate;
+    } cases[] = {
+        { { tone.getFullPathName(), "--seconds", "2.34567" }, 44100.0 },           // mono input, an odd length
+        { { tone.getFullPathName(), "--bars", "5", "--block", "1000" }, 44100.0 }, // a shorter input repeats
+        { { "--demo", "--bars", "3", "--precision", "double", "--sample-rate", "44100.5" }, 44100.5 },
+        { { "--demo", "--seconds", "7.5", "--preset", "Beat the Repeats", "--block", "65536" }, 48000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto where = c.args.joinIntoString (" ");
+        std::map<int, juce::File> files;
+
+        for (const auto bits : { 24, 32 })
+        {
+            files[bits] = scratch / (juce::String (bits) + ".wav").toRawUTF8();
+            auto args = c.args;
+            args.addArray ({ "--seed", "11", "--bits", juce::String (bits), "-o", files[bits].getFullPathName(),
+                             "--plot", (scratch / "plot.png").getFullPathName() });
+            render::render (render::parseArguments (args));
+        }
+
+        const auto samples = readWav (files[32]);
+        ASSERT_EQ (samples.getNumChannels(), 2) << where;
+
+        for (const auto bits : { 24, 32 })
+            EXPECT_TRUE (bytesOf (files[bits]) == bytesFromJuceWriter (samples, c.sampleRate, bits))
+                << where << ", " << bits << " bits";
+    }
+}
+
+TEST (WavEncoder, EncodesEverySampleAndLengthAsJucesWriterDoes)
+{
+    // Full scale and beyond, the smallest steps and the ties between them, infinities and NaNs, and a sweep
+    // over every 4099th float bit pattern.
+    std::vector<float> values = { 0.0f,
+                                  -0.0f,
+                                  1.0f,
+                                  -1.0f,
+                                  1.5f,
+                                  -1.5f,
+                                  0.99999994f,
+                                  -0.99999994f,
+                                  1.0e-9f,
+                                  -1.0e-9f,
+                                  0.5f / 8388608.0f,
+                                  1.5f / 8388608.0f,
+                                  2.5f / 8388608.0f,
+                                  -0.5f / 8388608.0f,
+                                  0.5f / 2147483648.0f,
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN(),
+                                  std::bit_cast<float> (0x7fc00007u),
+                                  std::bit_cast<float> (0xffc00003u),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::max() };
+
+    for (std::uint64_t pattern = 0; pattern < 0x100000000ull; pattern += 4099)
+        values.push_back (std::bit_cast<float> ((std::uint32_t) pattern));
+
+    for (const auto channels : { 1, 2 })
+    {
+        for (const auto bits : { 24, 32 })
+        {
+            for (const auto length : { 1, 3, 4, 5, 257, 1001, (int) values.size() / channels })
+            {
+                juce::AudioBuffer<float> audio (channels, length);
+
+                for (int channel = 0; channel < channels; ++channel)
+                    for (int i = 0; i < length; ++i)
+                        audio.setSample (channel, i, values[(size_t) (i * channels + channel) % values.size()]);
+
+                const render::WavEncoder encoder (channels, 48000.0, bits);
+                juce::MemoryBlock ours (render::WavEncoder::headerSize +
+                                            (size_t) length * (size_t) encoder.getBytesPerFrame() +
+                                            (size_t) encoder.paddingAfter (length),
+                                        true);
+                const auto header = encoder.header (length);
+                std::memcpy (ours.getData(), header.data(), header.size());
+                encoder.encode (audio.getArrayOfReadPointers(), length,
+                                static_cast<std::uint8_t*> (ours.getData()) + render::WavEncoder::headerSize);
+
+                EXPECT_TRUE (ours == bytesFromJuceWriter (audio, 48000.0, bits))
+                    << channels << " channels, " << bits << " bits, " << length << " frames";
+            }
+        }
+    }
+}
+
+TEST (WavEncoder, BeyondFourGibibytesTheHeaderIsRF64)
+{
+    // What JUCE's writer put at the front of a file of more than 4 GiB: an RF64 header whose ds64 chunk holds
+    // the sizes, and an extensible "fmt " chunk; the header stays 104 bytes.
+    const render::WavEncoder encoder (2, 96000.0, 32);
+    const juce::int64 frames = ((juce::int64) 1 << 29) + 3; // 8 bytes a frame: 4 GiB and 24 bytes
+    const auto dataSize = (std::uint64_t) frames * 8;
+    const auto header = encoder.header (frames);
+
+    const auto u16 = [&] (size_t at) { return (unsigned) header[at] | (unsigned) header[at + 1] << 8; };
+    const auto u32 = [&] (size_t at) { return (std::uint32_t) (u16 (at) | u16 (at + 2) << 16); };
+    const auto u64 = [&] (size_t at) { return (std::uint64_t) u32 (at) | (std::uint64_t) u32 (at + 4) << 32; };
+    const auto tag = [&] (size_t at)
+    { return std::string (header.begin() + (long) at, header.begin() + (long) at + 4); };
+
+    EXPECT_EQ (tag (0), "RF64");
+    EXPECT_EQ (u32 (4), 0xffffffffu);
+    EXPECT_EQ (tag (8), "WAVE");
+    EXPECT_EQ (tag (12), "ds64");
+    EXPECT_EQ (u32 (16), 28u);
+    EXPECT_EQ (u64 (20), 4 + 8 + 40 + 8 + dataSize + 8 + 28); // the RIFF size
+    EXPECT_EQ (u64 (28), dataSize);
+    EXPECT_EQ (tag (48), "fmt ");
+    EXPECT_EQ (u32 (52), 40u);
+    EXPECT_EQ (u16 (56), 0xfffeu); // extensible
+    EXPECT_EQ (u16 (58), 2u);
+    EXPECT_EQ (u32 (60), 96000u);
+    EXPECT_EQ (u32 (64), 96000u * 8);
+    EXPECT_EQ (u16 (68), 8u);
+    EXPECT_EQ (u16 (70), 32u);
+    EXPECT_EQ (u16 (72), 22u);
+    EXPECT_EQ (u16 (74), 32u);
+    EXPECT_EQ (u32 (76), 0u);
+    EXPECT_EQ (u32 (80), 3u); // IEEE float
+    EXPECT_EQ (tag (96), "data");
+    EXPECT_EQ (u32 (100), 0xffffffffu);
+
+    // One frame less than 4 GiB is still a RIFF file.
+    const auto below = encoder.header (((juce::int64) 1 << 29) - 1);
+    EXPECT_EQ (std::string (below.begin(), below.begin() + 4), "RIFF");
+}
+
+namespace
+{
+/** A stream that takes `capacity` bytes and then fails, as a full disk does. */
+struct FillingStream final : juce::OutputStream
+{
+    explicit FillingStream (size_t capacityToUse)
+        : capacity (capacityToUse)
+    {
+    }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (written.getDataSize() + numBytes > capacity)
+            return false;
+
+        return written.write (data, numBytes);
+    }
+
+    juce::int64 getPosition() override { return written.getPosition(); }
+    bool setPosition (juce::int64 position) override { return written.setPosition (position); }
+    void flush() override {}
+
+    size_t capacity;
+    juce::MemoryOutputStream written;
+};
+
+juce::AudioBuffer<float> noise (int length, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> audio (2, length);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (channel, i, random.nextFloat() * 2.2f - 1.1f);
+
+    return audio;
+}
+
+/** Writes `audio` to `stream` through a WavFileWriter that was told to expect `announced` frames, in blocks
+    of varied sizes. */
+void writeInBlocks (const juce::AudioBuffer<float>& audio, juce::int64 announced, int bits, juce::OutputStream& stream)
+{
+    constexpr int largestBlock = 5000;
+    render::WavFileWriter writer (stream, render::WavEncoder (2, 44100.0, bits), announced, largestBlock, "full");
+    const int sizes[] = { 1, 4999, 512, 77, 5000, 3, 1024, 4096 };
+
+    for (int start = 0, block = 0; start < audio.getNumSamples(); ++block)
+    {
+        const auto n = juce::jmin (sizes[block % 8], audio.getNumSamples() - start);
+        const auto& room = writer.reserve (n);
+
+        for (int channel = 0; channel < 2; ++channel)
+            std::memcpy (room[(size_t) channel], audio.getReadPointer (channel, start), (size_t) n * sizeof (float));
+
+        writer.commit (n);
+        start += n;
+    }
+
+    writer.finish();
+}
+} // namespace
+
+TEST (WavFileWriter, WritesThroughItsChunksWhatJucesWriterWrites)
+{
+    // More audio than the pool of chunks holds, so chunks are written and filled again while the render runs.
+    const auto length = render::WavFileWriter::framesPerChunk * (render::WavFileWriter::numChunks + 3) + 12345;
+    const auto audio = noise (length, 1);
+
+    for (const auto bits : { 24, 32 })
+    {
+        juce::MemoryOutputStream stream;
+        writeInBlocks (audio, length, bits, stream);
+        EXPECT_TRUE (stream.getMemoryBlock() == bytesFromJuceWriter (audio, 44100.0, bits)) << bits << " bits";
+    }
+}
+
+TEST (WavFileWriter, MendsTheHeaderWhenFewerFramesCameThanAnnounced)
+{
+    const auto audio = noise (7777, 2);
+    juce::MemoryOutputStream stream;
+    writeInBlocks (audio, 10000, 24, stream);
+    EXPECT_TRUE (stream.getMemoryBlock() == bytesFromJuceWriter (audio, 44100.0, 24));
+}
+
+TEST (WavFileWriter, AFailedWriteStopsTheRenderWithItsMessage)
+{
+    // A disk that fills after a megabyte, and one that takes not even the header.
+    const auto length = render::WavFileWriter::framesPerChunk * (render::WavFileWriter::numChunks + 3);
+    const auto audio = noise (length, 3);
+
+    for (const size_t capacity : { (size_t) 1 << 20, (size_t) 10 })
+    {
+        FillingStream stream (capacity);
+
+        try
+        {
+            writeInBlocks (audio, length, 32, stream);
+            ADD_FAILURE() << "a write beyond " << capacity << " bytes went unnoticed";
+        }
+        catch (const render::Failure& failure)
+        {
+            EXPECT_EQ (failure.code, render::exitCannotWrite);
+            EXPECT_STREQ (failure.what(), "full");
+        }
+    }
+}
+
+namespace
+{
+/** A reader of `length` frames of a ramp that fails from frame `failFrom` on. */
+struct FailingReader final : juce::AudioFormatReader
+{
+    FailingReader (int length, int failFromFrame)
+        : juce::AudioFormatReader (nullptr, "test")
+        , failFrom (failFromFrame)
+    {
+        sampleRate = 48000.0;
+        bitsPerSample = 32;
+        lengthInSamples = length;
+        numChannels = 2;
+        usesFloatingPointData = true;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        if (startSampleInFile + numSamples > failFrom)
+            return false;
+
+        for (int channel = 0; channel < numDestChannels; ++channel)
+            if (auto* destination = destChannels[channel])
+                for (int i = 0; i < numSamples; ++i)
+                    reinterpret_cast<float*> (destination)[startOffsetInDestBuffer + i] =
+                        (float) (startSampleInFile + i) / (float) lengthInSamples;
+
+        return true;
+    }
+
+    juce::int64 failFrom;
+};
+} // namespace
+
+TEST (SourceAudio, GivesWhatOneWholeReadGivesWhileItReads)
+{
+    // Longer than one stretch of reading, mono and stereo files.
+    ScratchFolder scratch;
+    const auto length = render::SourceAudio::framesPerRead * 3 + 1234;
+
+    for (const auto channels : { 1, 2 })
+    {
+        auto audio = noise (length, channels);
+        audio.setSize (channels, length, true);
+        const auto file = scratch / "input.wav";
+        writeWav (file, audio, 48000.0, 24);
+        const auto whole = readWav (file);
+
+        juce::WavAudioFormat wav;
+        render::SourceAudio source (
+            std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true)),
+            file);
+        ASSERT_EQ (source.getNumSamples(), length);
+
+        // Asked for in stretches, as the render does.
+        for (int end = 1; end < length; end += 20000)
+            source.waitFor (end);
+
+        source.waitFor (length);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (source.getReadPointer (channel, 0)[i],
+                           whole.getSample (juce::jmin (channel, channels - 1), i))
+                    << channels << " channels, channel " << channel << ", sample " << i;
+    }
+}
+
+TEST (SourceAudio, AFailedReadIsReportedWhereTheRenderNeedsIt)
+{
+    const auto length = render::SourceAudio::framesPerRead * 4;
+    render::SourceAudio source (std::make_unique<FailingReader> (length, render::SourceAudio::framesPerRead * 2 + 10),
+                                juce::File ("/somewhere/broken.wav"));
+
+    EXPECT_NO_THROW (source.waitFor (render::SourceAudio::framesPerRead * 2));
+    EXPECT_FLOAT_EQ (source.getReadPointer (1, 0)[1000], 1000.0f / (float) length);
+
+    try
+    {
+        source.waitFor (length);
+        ADD_FAILURE() << "the failed read went unnoticed";
+    }
+    catch (const render::Failure& failure)
+    {
+        EXPECT_EQ (failure.code, render::exitBadInput);
+        EXPECT_NE (std::string (failure.what()).find ("cannot read the audio of '/somewhere/broken.wav'"),
+                   std::string::npos);
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "RenderOptions.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <vector>
 
@@ -17,8 +17,9 @@ struct TimedMidi
     juce::MidiMessage message;
 };
 
-/** A WAV file as two channels (a mono file fills both) and its rate. Throws Failure (exitBadInput). */
-juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate);
+/** A reader of a WAV file that brakkel-render can play: PCM or float, mono or stereo, at a rate it takes.
+    Throws Failure (exitBadInput). */
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file);
 
 /** The notes and other channel messages of a MIDI file, on their beats at `bpm`. Throws Failure. */
 std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, double bpm);
