@@ -2,22 +2,16 @@
 // parameters. Reports nanoseconds per stereo frame and the real-time factor; the start/stop run reports
 // the slowest block against the median, which is where clearing the recording used to hurt.
 
+#include "BenchSupport.h"
 #include "engine/BrakkelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <time.h>
 
 namespace
 {
-/** CPU time of this thread in microseconds: a block's own cost, whatever else the machine runs. */
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec / 1.0e3;
-}
+using bench::threadMicroseconds;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;

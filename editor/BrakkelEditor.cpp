@@ -2,12 +2,12 @@
 #include "engine/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
 #include "vrm/uikit/Images.h"
-#include "vrm/uikit/Knobs.h"
 
 #include <BinaryData.h>
 
 namespace
 {
+using vrm::UIKit::MarkStyle;
 using vrm::UIKit::WidgetType;
 
 /** The seed field's text is 12 units high. */
@@ -15,10 +15,6 @@ constexpr float seedFontHeight = 12.0f;
 
 /** The knobs' ring and pointer sweep: from lower left clockwise over the top to lower right. */
 constexpr double markStart = 585.0, markEnd = 855.0;
-
-const char* const repeatIDs[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
-                                  "repeat_8th",       "repeat_16th",    "repeat_32nd",  "repeat_64th",
-                                  "repeat_128th",     "repeat_user" };
 
 vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget)
 {
@@ -30,45 +26,32 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     : vrm::Legacy::AudioProcessorEditorWithModals (p)
     , processor (p)
     , valueTreeState (state)
-    , randomSeedField ("random_seed", state, randomSeed, true, 100, true)
+    , randomSeedField (ParameterIDs::randomSeed, state, randomSeed, true, 100, true)
     , diceButton (state)
-    , optionsMenu (p, *this)
+    , optionsMenu (p, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (p)
     , tooltipWindow (this, 700)
     , delayCompensation (state)
 {
-    for (const auto& program : factoryPrograms())
-    {
-        if (! presetCategories.contains (program.category))
-        {
-            presetCategories.add (program.category);
-            presetNames.emplace_back();
-            presetXml.emplace_back();
-        }
-
-        const auto category = (size_t) presetCategories.indexOf (program.category);
-        presetNames[category].add (program.name);
-        presetXml[category].add (program.xml);
-    }
-
     scale = processor.guiSize;
+    focusRing.setScale (scale);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     tooltipWindow.setOpaque (false);
 
-    mixAmount = makeWidget ("mix_amount", WidgetType::horizontalSlider);
+    mixAmount = makeWidget (ParameterIDs::mixAmount, WidgetType::horizontalSlider);
 
     if (mixAmount != nullptr && mixAmount->slider != nullptr)
         mixAmount->slider->setLookAndFeel (&popupLeftLaF);
 
-    tripletMode = makeWidget ("triplet_mode", WidgetType::horizontalSwitch);
-    passThru = makeWidget ("pass_thru", WidgetType::horizontalSwitch);
-    preserveBuffer = makeWidget ("preserve_buffer", WidgetType::horizontalSwitch);
+    tripletMode = makeWidget (ParameterIDs::tripletMode, WidgetType::horizontalSwitch);
+    passThru = makeWidget (ParameterIDs::passThru, WidgetType::horizontalSwitch);
+    preserveBuffer = makeWidget (ParameterIDs::preserveBuffer, WidgetType::horizontalSwitch);
 
-    maxGlitchLength = makeWidget ("max_glitch_length", WidgetType::smallKnob);
-    configureKnob (maxGlitchLength, 16, 2);
-    minGlitchLength = makeWidget ("min_glitch_length", WidgetType::smallKnob);
-    configureKnob (minGlitchLength, 16, 2);
+    maxGlitchLength = makeWidget (ParameterIDs::maxGlitchLength, WidgetType::smallKnob);
+    configureKnob (maxGlitchLength, 16, MarkStyle::fillFromStart);
+    minGlitchLength = makeWidget (ParameterIDs::minGlitchLength, WidgetType::smallKnob);
+    configureKnob (minGlitchLength, 16, MarkStyle::fillFromStart);
 
     if (auto* knob = knobOf (maxGlitchLength))
         knob->onValueChange = [this] { checkMinimumTint (true); };
@@ -76,22 +59,22 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     if (auto* knob = knobOf (minGlitchLength))
         knob->onValueChange = [this] { checkMinimumTint (false); };
 
-    randomChance = makeWidget ("random_chance", WidgetType::smallKnob);
-    configureKnob (randomChance, 21, 2);
-    reverseChance = makeWidget ("reverse_chance", WidgetType::smallKnob);
-    configureKnob (reverseChance, 21, 2);
-    repeatChance = makeWidget ("repeat_chance", WidgetType::smallKnob);
-    configureKnob (repeatChance, 21, 2);
+    randomChance = makeWidget (ParameterIDs::randomChance, WidgetType::smallKnob);
+    configureKnob (randomChance, 21, MarkStyle::fillFromStart);
+    reverseChance = makeWidget (ParameterIDs::reverseChance, WidgetType::smallKnob);
+    configureKnob (reverseChance, 21, MarkStyle::fillFromStart);
+    repeatChance = makeWidget (ParameterIDs::repeatChance, WidgetType::smallKnob);
+    configureKnob (repeatChance, 21, MarkStyle::fillFromStart);
 
-    forceRepeat = makeWidget ("force_repeat", WidgetType::pushButton);
+    forceRepeat = makeWidget (ParameterIDs::forceRepeat, WidgetType::pushButton);
 
-    for (const auto* id : repeatIDs)
+    for (const auto& row : repeatRows)
         repeatKnobs.push_back (
-            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, id, WidgetType::metalKnob));
+            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, row.id, WidgetType::metalKnob));
 
     for (auto& knob : repeatKnobs)
     {
-        configureKnob (knob, 21, 0);
+        configureKnob (knob, 21, MarkStyle::none);
 
         // The rotating indicator line turns black, its transparency kept.
         if (auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (knob->slider.get()))
@@ -101,27 +84,34 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
             addAndMakeVisible (component);
     }
 
-    userLength = makeWidget ("user_length", WidgetType::bigKnob);
-    configureKnob (userLength, 21, 2);
+    userLength = makeWidget (ParameterIDs::userLength, WidgetType::bigKnob);
+    configureKnob (userLength, 21, MarkStyle::fillFromStart);
 
+    // Fine control round the middle of the range, coarse at the ends. The attachment gives the knob the
+    // parameter's own mapping, which has no skew, so the knob gets a plain range of the same numbers.
     if (auto* knob = knobOf (userLength))
-        knob->setSkewFactor (0.5, true); // fine control round the middle of the range, coarse at the ends
+        knob->setNormalisableRange ({ knob->getMinimum(), knob->getMaximum(), knob->getInterval(), 0.5, true });
 
-    enableEnvelope = makeWidget ("enable_envelope", WidgetType::horizontalSwitch);
-    envelopeLength = makeWidget ("envelope_length", WidgetType::horizontalSwitch);
+    enableEnvelope = makeWidget (ParameterIDs::enableEnvelope, WidgetType::horizontalSwitch);
+    envelopeLength = makeWidget (ParameterIDs::envelopeLength, WidgetType::horizontalSwitch);
 
     engageButton = std::make_unique<vrm::LeftClickOnly<EngageButton>> (processor);
     engageButton->setTooltip ("Click to engage glitch, after one second the button will flash green indicating it is "
                               "latched on.");
     engageButton->startTimer (40);
-    engageAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, "engage",
-                                                                                               *engageButton);
+    engageAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        valueTreeState, ParameterIDs::engage, *engageButton);
     addAndMakeVisible (*engageButton);
 
-    deterministic = makeWidget ("deterministic", WidgetType::horizontalSwitch);
+    deterministic = makeWidget (ParameterIDs::deterministic, WidgetType::horizontalSwitch);
 
     if (deterministic != nullptr && deterministic->button != nullptr)
         deterministic->button->onClick = [this] { updateSeedFieldEnablement(); };
+
+    // Automation, presets, programs and sessions change the switch as well as a click does.
+    if (auto* parameter = valueTreeState.getParameter (ParameterIDs::deterministic))
+        deterministicFollower =
+            std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { updateSeedFieldEnablement(); });
 
     const std::pair<Widget*, const char*> tooltips[] = {
         { &tripletMode, "Trigger slices at every 1/16 or 1/8T." },
@@ -147,7 +137,29 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     addAndMakeVisible (optionsMenu);
 
     installOptionsMenuHooks();
+
+    // The knobs' and the fader's value bubbles, below the dialogs. How far each opens from its control,
+    // in panel units: the big knob's face leaves more room round it, the metal knobs stand close together.
+    const auto addBubble = [this] (const Widget& widget, float distance)
+    {
+        if (widget != nullptr && widget->slider != nullptr)
+            valueBubbles.push_back ({ std::make_unique<vrm::UIKit::ValueBubble> (*widget->slider, *this), distance });
+    };
+
+    for (const auto* widget :
+         { &mixAmount, &maxGlitchLength, &minGlitchLength, &randomChance, &reverseChance, &repeatChance })
+        addBubble (*widget, 10.0f);
+
+    addBubble (userLength, 18.0f);
+
+    for (const auto& knob : repeatKnobs)
+        addBubble (knob, 5.0f);
+
     addChildComponent (delayCompensation);
+    setKeyboardOrder();
+    // The engage button's ring runs in its well, between the bezel and the well's edge.
+    vrm::UIKit::FocusRing::setShape (*engageButton, 0.145f, true);
+    addChildComponent (focusRing);
     addChildComponent (modal);
     modal.setAlwaysOnTop (true); // dialogs cover everything, tooltips and value bubbles included
 
@@ -181,7 +193,7 @@ BrakkelEditor::Widget BrakkelEditor::makeWidget (const juce::String& parameterID
     return widget;
 }
 
-void BrakkelEditor::configureKnob (Widget& widget, int numMarks, int markStyle)
+void BrakkelEditor::configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle)
 {
     auto* knob = knobOf (widget);
 
@@ -246,21 +258,65 @@ void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
         minimum->repaint();
 }
 
+void BrakkelEditor::setKeyboardOrder()
+{
+    // Tab goes through the panel as it reads: left to right, section by section. The delay panel, when it
+    // shows across the top, comes first.
+    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+    std::vector<juce::Component*> order{ &delayCompensation,   of (passThru),       engageButton.get(),
+                                         of (tripletMode),     of (preserveBuffer), of (randomChance),
+                                         of (reverseChance),   of (repeatChance),   of (minGlitchLength),
+                                         of (maxGlitchLength), of (userLength),     of (mixAmount),
+                                         &optionsMenu,         of (forceRepeat) };
+
+    for (const auto& knob : repeatKnobs)
+        order.push_back (of (knob));
+
+    for (auto* c : { of (enableEnvelope), of (envelopeLength), of (deterministic),
+                     static_cast<juce::Component*> (&randomSeedField), static_cast<juce::Component*> (&diceButton) })
+        order.push_back (c);
+
+    int position = 1;
+
+    for (auto* c : order)
+        if (c != nullptr)
+            c->setExplicitFocusOrder (position++);
+}
+
 void BrakkelEditor::updateSeedFieldEnablement()
 {
-    // The seed only matters while the generator is reseeded at every start.
-    randomSeedField.setEnabled (valueTreeState.getRawParameterValue ("deterministic")->load() >= 0.5f);
+    // The seed only matters while the generator is reseeded at every start. The parameter itself is read:
+    // the tree's copy of its value may not have caught up yet when its listeners are told.
+    if (const auto* parameter = valueTreeState.getParameter (ParameterIDs::deterministic))
+        randomSeedField.setEnabled (parameter->getValue() >= 0.5f);
 }
 
 void BrakkelEditor::installOptionsMenuHooks()
 {
+    // The framework runs an item's action a moment after the menu has closed, when the window may have
+    // closed too: each action holds the window weakly and does nothing once it has gone.
     optionsMenu.addExtraItems = [this] (juce::PopupMenu& menu)
     {
-        menu.addItem ("Show waveform", true, processor.showWaveform.load(), [this] { toggleWaveform(); });
-        menu.addItem ("Scope PDC...", [this] { delayCompensation.setVisible (true); });
-        menu.addItem ("Reverse guard", true, processor.reverseGuard.load(),
-                      [this] { processor.reverseGuard.store (! processor.reverseGuard.load()); });
-        vrm::Legacy::addMidiMenu (menu, processor.useMidi);
+        const juce::Component::SafePointer<BrakkelEditor> editor (this);
+        const auto whileOpen = [editor] (auto action)
+        {
+            return [editor, action]
+            {
+                if (editor != nullptr)
+                    action (*editor);
+            };
+        };
+
+        menu.addItem ("Show waveform", true, processor.showWaveform.load(),
+                      whileOpen ([] (BrakkelEditor& e) { e.toggleWaveform(); }));
+        menu.addItem ("Scope PDC...", whileOpen ([] (BrakkelEditor& e) { e.delayCompensation.setVisible (true); }));
+        menu.addItem (
+            "Reverse guard", true, processor.reverseGuard.load(),
+            whileOpen ([] (BrakkelEditor& e) { e.processor.reverseGuard.store (! e.processor.reverseGuard.load()); }));
+        menu.addItem ("Follow host bars", true, processor.followHostBars.load(),
+                      whileOpen ([] (BrakkelEditor& e)
+                                 { e.processor.followHostBars.store (! e.processor.followHostBars.load()); }));
+        vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings(), *this);
     };
 
     // "Save preset..." proposes the name of the preset chosen last.
@@ -271,26 +327,24 @@ void BrakkelEditor::installOptionsMenuHooks()
             if (juce::isPositiveAndBelow (index, processor.userPresetNames.size()))
                 optionsMenu.lastPresetName = processor.userPresetNames[index];
         }
-        else if (juce::isPositiveAndBelow (category, (int) presetNames.size()) &&
-                 juce::isPositiveAndBelow (index, presetNames[(size_t) category].size()))
+        else if (const auto* program = optionsMenu.programs.find (category, index))
         {
-            optionsMenu.lastPresetName = presetNames[(size_t) category][index];
+            optionsMenu.lastPresetName = program->name;
         }
     };
 }
 
 void BrakkelEditor::applyValueBubbles()
 {
-    constexpr int hoverTimeoutMs = 2000;
-
-    for (auto* slider : slidersUsingPopupLeft())
-        slider->setPopupDisplayEnabled (true, true, this, hoverTimeoutMs);
+    for (auto& [bubble, distance] : valueBubbles)
+        bubble->setDistance ((int) (distance * scale));
 }
 
 void BrakkelEditor::setScale (float newScale)
 {
     scale = newScale;
     processor.guiSize = newScale;
+    focusRing.setScale (scale);
     randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
     sizeWindow();

@@ -8,8 +8,11 @@
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"
+#include "vrm/uikit/FocusRing.h"
+#include "vrm/uikit/Knobs.h"
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
+#include "vrm/uikit/ValueBubble.h"
 
 class BrakkelAudioProcessor;
 
@@ -32,7 +35,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Resizes the window and everything in it; the processor keeps the scale with the session. */
+    /** Resizes the window and everything in it, the value bubbles' distances included; the processor keeps
+        the scale with the session. */
     void setScale (float newScale);
 
     /** "Show waveform": shows or hides the scope strip and resizes the window to match. */
@@ -58,6 +62,10 @@ public:
 
     vrm::AttachedScrubbable randomSeedField;
     DiceButton diceButton;
+
+    /** Enables the seed field whenever `deterministic` changes, whatever changed it. */
+    std::unique_ptr<juce::ParameterAttachment> deterministicFollower;
+
     vrm::Legacy::OptionsMenu<BrakkelAudioProcessor, BrakkelEditor> optionsMenu;
     Scope scope;
     juce::TooltipWindow tooltipWindow;
@@ -67,19 +75,23 @@ public:
     DelayCompensation delayCompensation;
     float scale = 0.666f;
 
-    // The factory programs, as the options menu lists them: one list of names and documents per category.
-    juce::StringArray presetCategories;
-    std::vector<juce::StringArray> presetNames, presetXml;
+    /** The ring round the control that has keyboard focus. */
+    vrm::UIKit::FocusRing focusRing;
+
+    /** One value bubble for every knob and the fader, with its distance from the control in panel units;
+        declared last, so they go before their sliders. */
+    std::vector<std::pair<std::unique_ptr<vrm::UIKit::ValueBubble>, float>> valueBubbles;
 
 private:
     Widget makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type);
-    void configureKnob (Widget& widget, int numMarks, int markStyle);
+    void configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle);
     void checkMinimumTint (bool changedByMaximum);
     void applyValueBubbles();
     void sizeWindow();
     void installOptionsMenuHooks();
     void updateSeedFieldEnablement();
     std::vector<juce::Slider*> slidersUsingPopupLeft() const;
+    void setKeyboardOrder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrakkelEditor)
 };

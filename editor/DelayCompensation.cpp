@@ -1,4 +1,5 @@
 #include "editor/DelayCompensation.h"
+#include "state/ParameterTable.h"
 
 #include "vrm/uikit/Style.h"
 
@@ -74,14 +75,22 @@ DelayCompensation::DelayCompensation (juce::AudioProcessorValueTreeState& state)
     closeButton.colours[1] = trackColour;
     closeButton.thickness = 2.0f;
     closeButton.onClick = [this] { setVisible (false); };
+    closeButton.setTitle ("Close delay compensation");
     addAndMakeVisible (closeButton);
 
-    slider = std::make_unique<vrm::LeftClickOnly<SampleOffsetSlider>> (juce::Slider::LinearHorizontal,
-                                                                       juce::Slider::TextBoxRight);
+    access = std::make_unique<vrm::UIKit::ParameterAccess> (*state.getParameter (ParameterIDs::pdc),
+                                                            vrm::UIKit::ParameterAccess::Kind::ranged);
+    slider = std::make_unique<vrm::UIKit::ParameterControl<vrm::LeftClickOnly<SampleOffsetSlider>>> (
+        *access, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     slider->setTextBoxStyle (juce::Slider::TextBoxRight, true, textBoxWidth, textBoxHeight);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "pdc", *slider);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParameterIDs::pdc, *slider);
     addAndMakeVisible (*slider);
     slider->setLookAndFeel (&sliderLookAndFeel);
+
+    // Keyboard order inside the panel: the slider, then the cross.
+    slider->setExplicitFocusOrder (1);
+    closeButton.setExplicitFocusOrder (2);
 }
 
 DelayCompensation::~DelayCompensation()

@@ -2,6 +2,7 @@
 
 #include "vrm/LeftClickOnly.h"
 #include "vrm/uikit/Buttons.h"
+#include "vrm/uikit/ParameterAccess.h"
 #include "vrm/uikit/VRMLaF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,7 +48,10 @@ public:
 
     vrm::UIKit::XButton closeButton;
     OffsetSliderLaF sliderLookAndFeel;
-    std::unique_ptr<vrm::LeftClickOnly<SampleOffsetSlider>> slider;
+
+    /** The slider's keyboard and screen-reader access to `pdc`. */
+    std::unique_ptr<vrm::UIKit::ParameterAccess> access;
+    std::unique_ptr<vrm::UIKit::ParameterControl<vrm::LeftClickOnly<SampleOffsetSlider>>> slider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 
     /** Unscaled height of the panel, in pixels. */

@@ -1,10 +1,13 @@
 #include "editor/DiceButton.h"
+#include "state/ParameterTable.h"
+
+#include "vrm/HeldValues.h"
 
 #include <BinaryData.h>
 
 DiceButton::DiceButton (juce::AudioProcessorValueTreeState& state)
     : valueTreeState (state)
-    , parameter (state.getParameter ("random_seed"))
+    , parameter (state.getParameter (ParameterIDs::randomSeed))
     , icon (juce::Drawable::createFromImageData (BinaryData::dice_svg, BinaryData::dice_svgSize))
 {
     jassert (parameter != nullptr);
@@ -14,21 +17,58 @@ DiceButton::DiceButton (juce::AudioProcessorValueTreeState& state)
         icon->replaceColour (juce::Colours::black, juce::Colours::white);
 
     setRepaintsOnMouseActivity (true);
+
+    access = std::make_unique<vrm::UIKit::PressAccess> (
+        "Roll " + (parameter != nullptr ? parameter->getName (100) : juce::String()), [this] { roll(); });
+    access->applyTo (*this);
 }
 
 void DiceButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mods.isLeftButtonDown() || parameter == nullptr)
+    if (e.mods.isLeftButtonDown())
+        roll();
+}
+
+bool DiceButton::keyPressed (const juce::KeyPress& key)
+{
+    return access->keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DiceButton::createAccessibilityHandler()
+{
+    return access->createAccessibilityHandler (*this);
+}
+
+void DiceButton::roll()
+{
+    if (parameter == nullptr)
         return;
 
-    // A generator seeded from the system, so every click is a fresh draw. The parameter spreads the
-    // float over its whole whole-number range.
-    juce::Random random;
-    const auto x = random.nextFloat();
-
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (x);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (drawSeed (*parameter)));
     parameter->endChangeGesture();
+}
+
+float DiceButton::drawSeed (const juce::RangedAudioParameter& seedParameter)
+{
+    // Up to 16,777,216 a float holds every whole number, so a seed drawn there can be scrubbed from one
+    // by one. The few numbers in that span the parameter does not hold exactly are drawn again. A
+    // generator seeded from the system makes every click a fresh draw.
+    constexpr double largestSeed = 16777216.0;
+    const auto& range = seedParameter.getNormalisableRange();
+    const auto low = (int) range.start, high = (int) juce::jmin ((double) range.end, largestSeed);
+    juce::Random random;
+    auto seed = (float) low;
+
+    for (int attempt = 0; attempt < 64; ++attempt)
+    {
+        seed = (float) (low + random.nextInt (high - low + 1));
+
+        if (vrm::holdsExactly (seedParameter, seed))
+            return seed;
+    }
+
+    return vrm::nearestHeldValue (seedParameter, seed);
 }
 
 void DiceButton::paint (juce::Graphics& g)

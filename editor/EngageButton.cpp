@@ -11,6 +11,12 @@ EngageButton::EngageButton (BrakkelAudioProcessor& p)
     , latchedImage (juce::ImageCache::getFromMemory (BinaryData::onlatched500_png, BinaryData::onlatched500_pngSize))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    if (auto* engage = processor->parameters.getParameter (ParameterIDs::engage))
+        setTitle (engage->getName (100));
+
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 EngageButton::~EngageButton()
@@ -20,6 +26,16 @@ EngageButton::~EngageButton()
 
 void EngageButton::mouseDown (const juce::MouseEvent&)
 {
+    press();
+}
+
+void EngageButton::mouseUp (const juce::MouseEvent&)
+{
+    release();
+}
+
+void EngageButton::press()
+{
     if (latched)
         return;
 
@@ -28,7 +44,7 @@ void EngageButton::mouseDown (const juce::MouseEvent&)
     holdCountdown = ticksToLatch;
 }
 
-void EngageButton::mouseUp (const juce::MouseEvent&)
+void EngageButton::release()
 {
     holdCountdown = 0;
 
@@ -84,4 +100,102 @@ void EngageButton::timerCallback()
         latched = false;
         repaint();
     }
+}
+
+void EngageButton::toggleLatched()
+{
+    if (getToggleState())
+    {
+        latched = false;
+        releaseDisengages = true;
+        setToggleState (false, juce::sendNotificationSync);
+        return;
+    }
+
+    setToggleState (true, juce::sendNotificationSync);
+    latched = true;
+    releaseDisengages = true; // the next press and release let it go, as after a held click
+    flashCountdown = flashTicks;
+    repaint();
+}
+
+namespace
+{
+bool isTriggerKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey;
+}
+} // namespace
+
+bool EngageButton::keyPressed (const juce::KeyPress& key)
+{
+    if (! isTriggerKey (key))
+        return false;
+
+    // The key repeats while it is held; only its first press counts.
+    if (! keyHeld)
+    {
+        keyHeld = true;
+        press();
+    }
+
+    return true;
+}
+
+bool EngageButton::keyStateChanged (bool)
+{
+    if (keyHeld && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey) &&
+        ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey))
+    {
+        keyHeld = false;
+        release();
+        return true;
+    }
+
+    return false;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> EngageButton::createAccessibilityHandler()
+{
+    // Its value is the parameter's own text; its state whether it is on.
+    struct StateText final : juce::AccessibilityTextValueInterface
+    {
+        explicit StateText (juce::RangedAudioParameter* p)
+            : parameter (p)
+        {
+        }
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override
+        {
+            return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
+        }
+        void setValueAsString (const juce::String&) override {}
+
+        juce::RangedAudioParameter* parameter;
+    };
+
+    struct Handler final : juce::AccessibilityHandler
+    {
+        explicit Handler (EngageButton& b)
+            : juce::AccessibilityHandler (
+                  b, juce::AccessibilityRole::toggleButton,
+                  juce::AccessibilityActions()
+                      .addAction (juce::AccessibilityActionType::press, [&b] { b.toggleLatched(); })
+                      .addAction (juce::AccessibilityActionType::toggle, [&b] { b.toggleLatched(); }),
+                  { std::make_unique<StateText> (b.processor->parameters.getParameter (ParameterIDs::engage)) })
+            , button (b)
+        {
+        }
+
+        juce::AccessibleState getCurrentState() const override
+        {
+            const auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+            return button.getToggleState() ? state.withChecked() : state;
+        }
+
+        EngageButton& button;
+    };
+
+    return std::make_unique<Handler> (*this);
 }

@@ -94,29 +94,59 @@ void Scope::paint (juce::Graphics& g)
     }
 }
 
-void Scope::paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const
+void Scope::updatePeaks (int width, double barLength)
 {
-    g.setColour (juce::Colour (waveformColour));
-
     const auto samplesPerColumn = barLength / width;
     const auto k = (int) samplesPerColumn;
-    const auto centre0 = topHeight / 2;
-    const auto centre1 = topHeight + bottomHeight / 2;
-    auto position = (double) juce::roundToInt (pdc.load());
+    const auto start = juce::roundToInt (pdc.load());
 
-    // The audio thread writes the recording while this reads it; only a resize must wait for us.
-    const juce::ScopedLock lock (recording.resizeLock());
+    // What the audio thread has done since the last paint. The record head's position is published after
+    // the samples behind it, so everything up to it is there to be read.
+    const auto recorded = display.samplesRecorded.load (std::memory_order_relaxed);
+    const auto jumps = display.recordHeadJumps.load (std::memory_order_relaxed);
+    const auto take = recording.displayedTake();
+    const auto write = display.writePosition.load (std::memory_order_acquire);
     const auto cleared = recording.isCleared();
 
-    const auto peak = [&] (int channel, int start)
+    auto& c = peaks;
+    const auto sameLayout = c.width == width && juce::exactlyEqual (c.barLength, barLength) && c.start == start;
+    const auto sameTake = c.take == take && c.jumps == jumps && c.cleared == cleared;
+    const auto newSamples = recorded - c.recorded;
+
+    // Samples the record head may have written since: those just behind it, and a margin either side for
+    // a host whose bar offsets move by a sample between blocks.
+    constexpr int margin = 64;
+    const auto wholeBar = (juce::int64) std::ceil (barLength) + 1;
+    const auto recomputeAll = ! sameLayout || ! sameTake || newSamples < 0 || newSamples + 2 * margin >= wholeBar;
+
+    if (! sameLayout)
     {
-        if (k < 1)
+        // Where each column's samples start: stepped exactly as the picture has always stepped them.
+        c.columnStart.resize ((size_t) width);
+        c.peak0.assign ((size_t) width, 0.0);
+        c.peak1.assign ((size_t) width, 0.0);
+        auto position = (double) start;
+
+        for (int x = 0; x < width; ++x)
+        {
+            c.columnStart[(size_t) x] = (int) position;
+            position += samplesPerColumn;
+
+            if (position >= barLength)
+                position -= barLength;
+        }
+    }
+
+    const auto peak = [&] (int channel, int from)
+    {
+        if (k < 1 || cleared)
             return 0.0;
 
         auto low = 0.0, high = 0.0;
+
         for (int i = 0; i < k; ++i)
         {
-            const auto value = recording.readForDisplay (channel, (juce::int64) start + i);
+            const auto value = recording.readForDisplay (channel, (juce::int64) from + i);
             low = i == 0 ? value : juce::jmin (low, value);
             high = i == 0 ? value : juce::jmax (high, value);
         }
@@ -124,20 +154,71 @@ void Scope::paintWaveform (juce::Graphics& g, int width, int topHeight, int bott
         return juce::jmax (std::abs (low), std::abs (high));
     };
 
+    // The indices written since the last paint, as at most two ranges within the bar.
+    const auto changedFrom = (juce::int64) c.writePosition - margin;
+    const auto changedTo = (juce::int64) write + margin;
+    const auto touches = [&] (juce::int64 from, juce::int64 to)
+    {
+        if (recomputeAll)
+            return true;
+
+        if (newSamples == 0)
+            return false;
+
+        const auto overlaps = [&] (juce::int64 a, juce::int64 b) { return from < b && a < to; };
+        auto a = changedFrom, b = changedTo;
+
+        if (b < a)
+            b += wholeBar; // the record head passed the bar's end
+
+        // Compare in the bar's own indices, once as they are and once a bar later or earlier.
+        return overlaps (a, b) || overlaps (a - wholeBar, b - wholeBar) || overlaps (a + wholeBar, b + wholeBar);
+    };
+
     for (int x = 0; x < width; ++x)
     {
-        const auto q0 = cleared ? 0.0 : peak (0, (int) position);
-        const auto q1 = cleared ? 0.0 : peak (1, (int) position);
-        const auto a0 = q0 * topHeight * 0.5;
-        const auto a1 = q1 * bottomHeight * 0.5;
+        const auto from = c.columnStart[(size_t) x];
 
-        // The stroke reaches twice as far below the centre as above it.
-        g.drawLine ((float) x, (float) (centre0 - a0), (float) x, (float) (centre0 + 2.0 * a0));
-        g.drawLine ((float) x, (float) (centre1 - a1), (float) x, (float) (centre1 + 2.0 * a1));
+        if (touches (from, (juce::int64) from + k))
+        {
+            c.peak0[(size_t) x] = peak (0, from);
+            c.peak1[(size_t) x] = peak (1, from);
+        }
+    }
 
-        position += samplesPerColumn;
+    c.width = width;
+    c.barLength = barLength;
+    c.start = start;
+    c.take = take;
+    c.jumps = jumps;
+    c.cleared = cleared;
+    c.recorded = recorded;
+    c.writePosition = write;
+}
 
-        if (position >= barLength)
-            position -= barLength;
+void Scope::paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength)
+{
+    {
+        // The audio thread writes the recording while this reads it; only a resize must wait for us.
+        const juce::ScopedLock lock (recording.resizeLock());
+        updatePeaks (width, barLength);
+    }
+
+    g.setColour (juce::Colour (waveformColour));
+
+    const auto centre0 = topHeight / 2;
+    const auto centre1 = topHeight + bottomHeight / 2;
+
+    // One-pixel strokes centred on each column, as lines drawn from the top of the peak to its foot would
+    // be; the stroke reaches twice as far below the centre as above it.
+    const auto stroke = [&g] (int x, double top, double bottom)
+    { g.fillRect (juce::Rectangle<float> ((float) x - 0.5f, (float) top, 1.0f, (float) bottom - (float) top)); };
+
+    for (int x = 0; x < width; ++x)
+    {
+        const auto a0 = peaks.peak0[(size_t) x] * topHeight * 0.5;
+        const auto a1 = peaks.peak1[(size_t) x] * bottomHeight * 0.5;
+        stroke (x, centre0 - a0, centre0 + 2.0 * a0);
+        stroke (x, centre1 - a1, centre1 + 2.0 * a1);
     }
 }

@@ -37,7 +37,25 @@ public:
         "No memory for the recording at this sample rate: brakkel passes the audio through.";
 
 private:
-    void paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength) const;
+    void paintWaveform (juce::Graphics& g, int width, int topHeight, int bottomHeight, double barLength);
+    void updatePeaks (int width, double barLength);
+
+    /** Each column's peak, kept from paint to paint: only the columns the record head has written since
+        are read again, so a paint costs the same at any bar length. */
+    struct Peaks
+    {
+        int width = -1;
+        double barLength = -1.0;
+        int start = 0;
+        std::uint64_t take = 0;
+        std::int64_t jumps = -1, recorded = 0;
+        bool cleared = false;
+        int writePosition = 0;
+        std::vector<int> columnStart;
+        std::vector<double> peak0, peak1;
+    };
+
+    Peaks peaks;
 
     const GlitchEngine::Display& display;
     const Recording& recording;

@@ -4,7 +4,8 @@
 BrakkelAudioProcessor::BrakkelAudioProcessor()
     : vrm::Legacy::AudioProcessorBase (BusesProperties()
                                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                                       "brakkel")
     , parameters (*this, nullptr, "brakkel", createParameterLayout())
     , handles (ParameterHandles::from (parameters))
     , midiControl (parameters, midiGestures)
@@ -68,6 +69,7 @@ GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
     s.deterministic = handles.deterministic->get();
     s.randomSeed = handles.randomSeed->get();
     s.reverseGuard = reverseGuard.load (std::memory_order_relaxed);
+    s.followHostBars = followHostBars.load (std::memory_order_relaxed);
     return s;
 }
 
@@ -127,6 +129,10 @@ GlitchEngine::Transport BrakkelAudioProcessor::takePositionSnapshot (int numSamp
         positionInfo.isPlaying = position->getIsPlaying();
         positionInfo.isRecording = position->getIsRecording();
         positionInfo.isLooping = position->getIsLooping();
+
+        hostGaveMusicalPosition = position->getPpqPosition().hasValue() &&
+                                  position->getPpqPositionOfLastBarStart().hasValue() &&
+                                  position->getTimeSignature().hasValue();
     }
     else if (positionInfo.isPlaying)
     {
@@ -135,12 +141,32 @@ GlitchEngine::Transport BrakkelAudioProcessor::takePositionSnapshot (int numSamp
         positionInfo.timeInSamples += previousBlockLength;
 
         if (const auto rate = glitchEngine.sampleRate(); rate > 0.0)
+        {
             positionInfo.timeInSeconds += previousBlockLength / rate;
+
+            // The musical position moves on with it, over a bar line if it comes.
+            positionInfo.ppqPosition += previousBlockLength / rate * positionInfo.bpm / 60.0;
+            const auto barQuarters =
+                positionInfo.timeSigNumerator * 4.0 / juce::jmax (1, positionInfo.timeSigDenominator);
+
+            if (barQuarters > 0.0)
+                while (positionInfo.ppqPosition - positionInfo.ppqPositionOfLastBarStart >= barQuarters)
+                    positionInfo.ppqPositionOfLastBarStart += barQuarters;
+        }
     }
 
     previousBlockLength = numSamples;
 
-    return { positionInfo.bpm, positionInfo.timeInSamples, positionInfo.isPlaying, positionInfo.ppqPosition };
+    GlitchEngine::Transport transport;
+    transport.bpm = positionInfo.bpm;
+    transport.timeInSamples = positionInfo.timeInSamples;
+    transport.isPlaying = positionInfo.isPlaying;
+    transport.ppqPosition = positionInfo.ppqPosition;
+    transport.hasMusicalPosition = hostGaveMusicalPosition;
+    transport.ppqOfLastBarStart = positionInfo.ppqPositionOfLastBarStart;
+    transport.timeSigNumerator = positionInfo.timeSigNumerator;
+    transport.timeSigDenominator = positionInfo.timeSigDenominator;
+    return transport;
 }
 
 template <typename SampleType>

@@ -73,6 +73,9 @@ public:
     std::atomic<bool> reverseGuard{ false };
     std::atomic<bool> useMidi{ true };
 
+    /** Slices follow the host's bar lines, time signature and tempo changes, where the host reports them. */
+    std::atomic<bool> followHostBars{ false };
+
     /** Set by the audio thread when the engage note is pressed; the editor's engage button clears it. */
     std::atomic<bool> engageNoteReceived{ false };
 
@@ -98,6 +101,9 @@ private:
     // Length of the previous block: a host that only reports its position when it changes is assumed
     // to have moved on by this much in the blocks where it says nothing.
     int previousBlockLength = 0;
+
+    // Whether the host told us its bar lines and time signature along with its position in quarter notes.
+    bool hostGaveMusicalPosition = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrakkelAudioProcessor)
 };

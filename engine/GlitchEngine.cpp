@@ -17,6 +17,9 @@ constexpr int barEdgeFade = 1000;
     rather than cutting slices of a sample or two. Keeps a 1/128 repeat at least one sample long. */
 constexpr double shortestBar = 256.0;
 
+/** Following the host's bars, a bar is cut into at most this many slices (32/4 in sixteenths). */
+constexpr int maxSlicesPerBar = 128;
+
 /** Rates above this are not audio (interfaces stop at 768 kHz). */
 constexpr double highestSampleRate = 1.0e6;
 
@@ -40,6 +43,38 @@ int wrapSlice (int slice, int slices) noexcept
 GlitchEngine::GlitchEngine() = default;
 
 void GlitchEngine::prepare (double sampleRate)
+{
+    prepareRecording (sampleRate);
+    warmUp();
+}
+
+void GlitchEngine::warmUp()
+{
+    // A bar of busy glitching on a small engine of its own, in both sample types: the first real block
+    // after preparing then finds the engine's code in memory instead of faulting it in on the audio thread.
+    GlitchEngine scratch;
+    scratch.prepareRecording (8000.0);
+    Settings busy;
+    busy.randomChance = busy.repeatChance = busy.reverseChance = 50.0f;
+    busy.repeatChances.fill (30.0f);
+    busy.minGlitchLength = busy.maxGlitchLength = 1;
+    busy.reverseGuard = true;
+
+    std::array<float, 256> floats{};
+    std::array<double, 256> doubles{};
+
+    for (std::int64_t time = 0; time < 32000; time += 256)
+    {
+        scratch.beginBlock ({ 120.0, time, true }, busy, 256);
+
+        if ((time / 256) % 2 == 0)
+            scratch.process (floats.data(), floats.data(), 0, 256);
+        else
+            scratch.process (doubles.data(), doubles.data(), 0, 256);
+    }
+}
+
+void GlitchEngine::prepareRecording (double sampleRate)
 {
     currentSampleRate = sampleRate;
 
@@ -75,12 +110,34 @@ void GlitchEngine::keepRecordingResident()
         recordBuffer.makeResident (residentTarget (bar));
 }
 
-bool GlitchEngine::updateClock (double bpm) noexcept
+bool GlitchEngine::updateClock (const Transport& transport) noexcept
 {
-    slicesPerBar = slicesPerBarFor (current.tripletMode);
-    published.slicesPerBar.store (slicesPerBar, std::memory_order_relaxed);
+    const auto bpm = transport.bpm;
 
-    const auto barLength = currentSampleRate * 60.0 / bpm * beatsPerBar;
+    followingHost = current.followHostBars && transport.hasMusicalPosition && transport.timeSigNumerator > 0 &&
+                    transport.timeSigDenominator > 0 && std::isfinite (transport.ppqPosition) &&
+                    std::isfinite (transport.ppqOfLastBarStart);
+
+    double barLength = 0.0;
+
+    if (followingHost)
+    {
+        // The host's bar: as many quarter notes as its time signature says. Slices stay sixteenths (or
+        // eighth-note triplets) wherever the bar holds a whole number of them; a bar that does not (5/32,
+        // say) is cut into the nearest whole number of equal slices, so they always meet the bar line.
+        barQuarters = transport.timeSigNumerator * 4.0 / transport.timeSigDenominator;
+        const auto perQuarter = current.tripletMode ? 3.0 : 4.0;
+        slicesPerBar = juce::jlimit (1, maxSlicesPerBar, (int) std::round (barQuarters * perQuarter));
+        barLength = currentSampleRate * 60.0 / bpm * barQuarters;
+    }
+    else
+    {
+        barQuarters = beatsPerBar;
+        slicesPerBar = slicesPerBarFor (current.tripletMode);
+        barLength = currentSampleRate * 60.0 / bpm * beatsPerBar;
+    }
+
+    published.slicesPerBar.store (slicesPerBar, std::memory_order_relaxed);
     published.requestedSamplesPerBar.store (barLength, std::memory_order_relaxed);
 
     // A tempo of zero, below 4 beats per minute (a bar longer than the recording), negative or not a
@@ -113,6 +170,7 @@ bool GlitchEngine::updateClock (double bpm) noexcept
 
 void GlitchEngine::startPlaying() noexcept
 {
+    published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
     resyncPending = false;
     playing = true;
     slicesUntilDecision = 0; // the first boundary decides
@@ -127,6 +185,10 @@ void GlitchEngine::startPlaying() noexcept
     // nothing is drawn, so a seeded start stays the same to the sample.
     const auto phase = slicePhase.value();
     const auto untilBoundary = phase < 1.0 ? 1 : (int) std::ceil (sliceLength - phase) + 1;
+
+    // Following the host, the slice the start falls in has begun already, unless the start is its first
+    // sample.
+    lastSliceKey = phase < 1.0 ? std::numeric_limits<std::int64_t>::min() : sliceKey (recordIndex.value());
 
     readPosition = recordIndex.value();
     cycleStartReadPosition = readPosition;
@@ -171,6 +233,7 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
         else if (previousBlockStartTime > blockStartTime)
         {
             // The host jumped back (a loop): both heads follow, the glitch and the recording stay.
+            published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
             writePosition = (int) recordIndex.value();
             readPosition = recordIndex.value();
         }
@@ -217,11 +280,36 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     current = withinRange (settings);
     blockStartTime = transport.timeInSamples;
 
-    clockRuns = updateClock (transport.bpm);
+    clockRuns = updateClock (transport);
 
-    // Where the block starts within the bar and within its slice: both are host time modulo a length.
-    recordIndex.start (blockStartTime, samplesPerBar);
-    slicePhase.start (blockStartTime, sliceLength);
+    if (clockRuns && followingHost)
+    {
+        // Where the block starts within the host's bar, in samples at the current tempo.
+        // (To a 1024th of a sample: quarter notes as a host counts them carry rounding that would otherwise
+        // put a sample that starts a slice a hair before its line.)
+        const auto samplesPerQuarter = samplesPerBar / barQuarters;
+        auto offset =
+            std::round ((transport.ppqPosition - transport.ppqOfLastBarStart) * samplesPerQuarter * 1024.0) / 1024.0;
+        auto barStart = transport.ppqOfLastBarStart;
+
+        // A host whose bar start lags its position (or leads it) is brought back into one bar.
+        if (offset < 0.0 || offset >= samplesPerBar)
+        {
+            const auto bars = std::floor (offset / samplesPerBar);
+            offset -= bars * samplesPerBar;
+            barStart += bars * barQuarters;
+        }
+
+        blockBarStartPpq = barStart;
+        recordIndex.startAt (juce::jlimit (0.0, std::nextafter (samplesPerBar, 0.0), offset), samplesPerBar);
+        slicePhase.startAt (std::fmod (recordIndex.value(), sliceLength), sliceLength);
+    }
+    else
+    {
+        // Where the block starts within the bar and within its slice: both are host time modulo a length.
+        recordIndex.start (blockStartTime, samplesPerBar);
+        slicePhase.start (blockStartTime, sliceLength);
+    }
 
     synchroniseTransport (transport.isPlaying && clockRuns, blockStartTime < 0 || transport.ppqPosition < 0.0);
 
@@ -351,6 +439,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             continue;
 
         const auto time = blockStartTime + i;
+        const auto offsetInBar = recordIndex.value();
         recordIndex.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
@@ -358,7 +447,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         auto r = readPosition + (forward ? 1.0 : -1.0);
 
         if (r >= bar)
-            r -= bar;
+            r = std::fmod (r, bar); // just past the bar's end (or past a bar that has since become shorter)
         else if (r < 0.0)
             r += bar;
 
@@ -375,9 +464,20 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         readPosition = r;
 
-        // Slice boundary: the first sample less than one sample past a multiple of the slice length.
-        const auto onBoundary = slicePhase.value() < 1.0;
+        // Slice boundary: the first sample less than one sample past a multiple of the slice length. Following
+        // the host's bars, it is the first sample of each of the host's slices.
+        auto onBoundary = slicePhase.value() < 1.0;
         slicePhase.advance();
+
+        if (followingHost)
+        {
+            const auto key = sliceKey (offsetInBar);
+            onBoundary = key != lastSliceKey;
+            lastSliceKey = key;
+
+            if (recordIndex.value() < offsetInBar)
+                blockBarStartPpq += barQuarters; // the bar line passed within the block
+        }
 
         if (blockStartTime >= 0 && onBoundary)
         {
@@ -389,11 +489,23 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         }
     }
 
-    published.writePosition.store (writePosition, std::memory_order_relaxed);
+    if (isPlaying && ! current.preserveBuffer && clockRuns)
+        published.samplesRecorded.fetch_add (end - start, std::memory_order_relaxed);
+
+    published.writePosition.store (writePosition, std::memory_order_release);
     published.readPosition.store ((int) readPosition, std::memory_order_relaxed);
 
     if (clockRuns)
         publishNextBoundary (blockStartTime + end);
+}
+
+std::int64_t GlitchEngine::sliceKey (double offsetInBar) const noexcept
+{
+    // Where the slice starts, in quarter notes, counted in 1/65536ths: the same slice has the same key in
+    // every block, whatever the tempo.
+    const auto slice = juce::jmin (slicesPerBar - 1, (int) (offsetInBar / sliceLength));
+    const auto sliceQuarters = barQuarters / slicesPerBar;
+    return std::llround ((blockBarStartPpq + slice * sliceQuarters) * 65536.0);
 }
 
 void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept

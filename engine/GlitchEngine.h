@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 /** brakkel's sound: records one bar of stereo input and plays it back as tempo-synced glitches.
 
@@ -53,6 +54,10 @@ public:
         bool deterministic = false;
         int randomSeed = 23;
         bool reverseGuard = false;
+
+        /** Bars, slices and the bar's length come from the host's musical position (its bar lines, time
+            signature and tempo) instead of four beats counted from time 0 at the current tempo. */
+        bool followHostBars = false;
     };
 
     /** What the host's play head said about this block. */
@@ -65,6 +70,13 @@ public:
         /** The position in quarter notes, where the host gives one (0 otherwise). A host's pre-roll may
             report a time of 0 but a negative position. */
         double ppqPosition = 0.0;
+
+        /** The host's musical position: where its current bar started, in quarter notes, and its time
+            signature. Only read when the host gives all of them and the engine follows the host's bars. */
+        bool hasMusicalPosition = false;
+        double ppqOfLastBarStart = 0.0;
+        int timeSigNumerator = 4;
+        int timeSigDenominator = 4;
     };
 
     /** The engine's state as the editor and tools may read it at any time, from any thread. The values
@@ -80,7 +92,13 @@ public:
         std::atomic<bool> recordingUnavailable{ false };
         std::atomic<int> slicesPerBar{ 16 };
         std::atomic<bool> playing{ false };
-        std::atomic<int> writePosition{ 0 };
+        std::atomic<int> writePosition{ 0 }; // stored last in a block, after the samples it covers
+
+        /** How many samples have been recorded, and a count that moves whenever the record head jumps (a
+            start, a stop, a loop): between two looks with no jump, the samples recorded are the ones just
+            behind the record head. */
+        std::atomic<std::int64_t> samplesRecorded{ 0 };
+        std::atomic<std::int64_t> recordHeadJumps{ 0 };
         std::atomic<int> readPosition{ 0 };
         std::atomic<int> glitchStartSlice{ 0 };
         std::atomic<int> glitchSlices{ 0 };
@@ -146,7 +164,10 @@ private:
     template <typename SampleType>
     void processSamples (SampleType* left, SampleType* right, int start, int end) noexcept;
 
-    bool updateClock (double bpm) noexcept;
+    void prepareRecording (double sampleRate);
+    static void warmUp();
+    bool updateClock (const Transport& transport) noexcept;
+    std::int64_t sliceKey (double offsetInBar) const noexcept;
     void synchroniseTransport (bool hostPlaying, bool preRoll) noexcept;
     void startPlaying() noexcept;
     float envelopeGain() const noexcept;
@@ -179,6 +200,14 @@ private:
     // Per-block clock values. The record head's index and the slice-boundary test are both host time
     // modulo a length, stepped sample by sample.
     TimeModulo recordIndex, slicePhase;
+
+    // Following the host's bars: where this block starts in the host's bar, the bar's and a slice's length
+    // in quarter notes, and the slice the last sample was in (slices are told apart by where they start,
+    // in quarter notes, so a new tempo does not make a slice start twice).
+    bool followingHost = false;
+    double blockBarStartPpq = 0.0;
+    double barQuarters = beatsPerBar;
+    std::int64_t lastSliceKey = std::numeric_limits<std::int64_t>::min();
     int slicesPerBar = 16;
     double sliceLength = 100.0 / 16.0;
     std::array<int, repeatRows.size()> repeatLengths{};

@@ -92,6 +92,9 @@ public:
             .load (std::memory_order_relaxed);
     }
 
+    /** The take being recorded, as the display sees it: it changes at every clear. */
+    std::uint64_t displayedTake() const noexcept { return publishedTake.load (std::memory_order_relaxed); }
+
     /** Held by allocate() and by readers on other threads; never by the audio thread. */
     juce::CriticalSection& resizeLock() const noexcept { return lock; }
 

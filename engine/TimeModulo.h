@@ -26,6 +26,15 @@ public:
             time >= 0 && time < (std::int64_t{ 1 } << 52) && length >= 1.0 && length + 1.0 < std::ldexp (1.0, exponent);
     }
 
+    /** Steps on from a place within the length instead of from a time: `offset` is in 0 ..< length. */
+    void startAt (double offset, double length) noexcept
+    {
+        modulus = length;
+        remainder = offset;
+        nextTime = 0;
+        stepping = true;
+    }
+
     /** fmod (time, length) for the current time. */
     double value() const noexcept { return remainder; }
 

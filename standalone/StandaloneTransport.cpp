@@ -115,9 +115,22 @@ void TransportClock::audioDeviceAboutToStart (juce::AudioIODevice* device)
 TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings)
     : transport (transportToControl)
 {
-    // The space bar plays and stops from anywhere in the window; no button should take it for itself.
-    for (auto* button : { &playButton, &settingsButton })
-        button->setWantsKeyboardFocus (false);
+    // Keyboard users reach the transport first, before the plug-in's panel: Tab goes play, tempo, settings,
+    // then on into the panel. None of them takes the space bar for itself, so it still plays and stops
+    // from anywhere in the window; Return presses the buttons, the arrow keys move the tempo.
+    int order = 1;
+
+    for (auto* control : std::initializer_list<juce::Component*>{ &playButton, &tempoSlider, &settingsButton })
+    {
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+        control->setExplicitFocusOrder (order++);
+    }
+
+    tempoSlider.setTitle ("Tempo");
+
+    // The slider's own - and + buttons are for the mouse; from the keyboard it is one stop.
+    tempoSlider.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     playButton.setTooltip ("Play or stop the transport (space bar). Play starts at bar 1.");
     playButton.onClick = [this] { togglePlay(); };
@@ -132,7 +145,6 @@ TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function
     tempoSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 90, 24);
     tempoSlider.setIncDecButtonsMode (juce::Slider::incDecButtonsDraggable_Vertical);
     tempoSlider.onValueChange = [this] { transport.setTempo (tempoSlider.getValue()); };
-    tempoSlider.setWantsKeyboardFocus (false);
     addAndMakeVisible (tempoSlider);
 
     position.setJustificationType (juce::Justification::centred);

@@ -10,6 +10,7 @@ const juce::Identifier guiSizeAttribute ("gui_size");
 const juce::Identifier showWaveformAttribute ("show_waveform");
 const juce::Identifier useMidiAttribute ("use_midi");
 const juce::Identifier reverseGuardAttribute ("reverse_guard");
+const juce::Identifier followHostBarsAttribute ("follow_host_bars");
 const juce::Identifier parameterTag ("PARAM");
 const juce::Identifier idAttribute ("id");
 const juce::Identifier valueAttribute ("value");
@@ -160,6 +161,7 @@ void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute (showWaveformAttribute, showWaveform.load() ? 1 : 0);
     xml->setAttribute (useMidiAttribute, useMidi.load() ? 1 : 0);
     xml->setAttribute (reverseGuardAttribute, reverseGuard.load() ? 1 : 0);
+    xml->setAttribute (followHostBarsAttribute, followHostBars.load() ? 1 : 0);
 
     copyXmlToBinary (*xml, destData);
 }
@@ -185,6 +187,9 @@ void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (xml->hasAttribute (reverseGuardAttribute.toString()))
         reverseGuard.exchange (xml->getBoolAttribute (reverseGuardAttribute));
+
+    // Sessions from before this setting count bars from time 0, as they always did.
+    followHostBars.exchange (xml->getBoolAttribute (followHostBarsAttribute, false));
 
     if (xml->hasTagName (parameters.state.getType()))
         applyParameterDocument (parameters, *xml);

@@ -347,3 +347,91 @@ TEST (BeatTiming, AMonoTrackPlaysOnBothSidesAsAStereoOneWould)
                                    sizeof (float) * (size_t) mono.getNumSamples()))
             << "channel " << ch;
 }
+
+namespace
+{
+/** A host timeline in 3/4: 120 BPM for two bars, then 96 BPM. Gives the transport of a block at `time`. */
+GlitchEngine::Transport waltzAt (std::int64_t time, bool withMusicalPosition)
+{
+    constexpr std::int64_t change = 144000; // two bars of three quarters at 24000 samples each
+    GlitchEngine::Transport transport;
+    transport.timeInSamples = time;
+    transport.isPlaying = true;
+    transport.bpm = time < change ? 120.0 : 96.0;
+    transport.ppqPosition = time < change ? (double) time / 24000.0 : 6.0 + (double) (time - change) / 30000.0;
+    transport.hasMusicalPosition = withMusicalPosition;
+    transport.ppqOfLastBarStart = std::floor (transport.ppqPosition / 3.0) * 3.0;
+    transport.timeSigNumerator = 3;
+    transport.timeSigDenominator = 4;
+    return transport;
+}
+
+/** The host times at which `engine` decided a glitch over [0, numSamples), in blocks of 64 that never
+    straddle the tempo change. */
+std::vector<std::int64_t> decisionsOverWaltz (bool follow, bool withMusicalPosition, std::int64_t numSamples)
+{
+    GlitchEngine engine;
+    engine.prepare (48000.0);
+    auto settings = liveOnly();
+    settings.minGlitchLength = settings.maxGlitchLength = 1; // a decision at every boundary
+    settings.followHostBars = follow;
+
+    std::vector<std::int64_t> decisions;
+    auto seen = engine.display().glitchCount.load();
+    std::vector<double> left (64), right (64);
+
+    for (std::int64_t t = 0; t < numSamples; t += 64)
+    {
+        engine.beginBlock (waltzAt (t, withMusicalPosition), settings, 64);
+
+        for (int i = 0; i < 64; ++i)
+        {
+            engine.process (left.data(), right.data(), i, i + 1);
+
+            if (engine.display().glitchCount.load() != seen)
+            {
+                seen = engine.display().glitchCount.load();
+                decisions.push_back (engine.display().lastDecisionTime.load());
+            }
+        }
+    }
+
+    return decisions;
+}
+} // namespace
+
+TEST (BeatTiming, FollowingTheHostsBarsPutsSlicesOnItsSixteenthsThroughMeterAndTempo)
+{
+    // 3/4: twelve sixteenths a bar, counted from the host's bar lines; after the change to 96 BPM they
+    // are 7500 samples long and still fall on the host's sixteenths.
+    std::vector<std::int64_t> expected;
+
+    for (std::int64_t t = 0; t < 144000; t += 6000)
+        expected.push_back (t);
+
+    for (std::int64_t t = 144000; t < 240000; t += 7500)
+        expected.push_back (t);
+
+    const auto decisions = decisionsOverWaltz (true, true, 240000);
+    EXPECT_EQ (decisions, expected);
+
+    for (size_t i = 0; i < std::min (decisions.size(), expected.size()); ++i)
+        if (decisions[i] != expected[i])
+            ADD_FAILURE() << "decision " << i << " at " << decisions[i] << ", not " << expected[i];
+}
+
+TEST (BeatTiming, WithoutTheSettingOrAMusicalPositionBarsAreFourBeatsFromTimeZero)
+{
+    // Off, or on with a host that says nothing of its bars: the bar is four beats of the current tempo,
+    // its slices the host time modulo a sixteenth of it. At 120 BPM that is 6000 samples too; after the
+    // change to 96 BPM the grid is 7500 samples counted from time 0, not from the host's bar line.
+    for (const auto& [follow, withPosition] : { std::pair{ false, true }, std::pair{ true, false } })
+    {
+        const auto decisions = decisionsOverWaltz (follow, withPosition, 240000);
+        ASSERT_GT (decisions.size(), 30u);
+        EXPECT_EQ (decisions[1], 6000);
+        EXPECT_TRUE (std::find (decisions.begin(), decisions.end(), 144000) == decisions.end());
+        EXPECT_TRUE (std::find (decisions.begin(), decisions.end(), 150000) != decisions.end())
+            << "150000 is a multiple of 7500";
+    }
+}

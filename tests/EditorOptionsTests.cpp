@@ -1,3 +1,5 @@
+#include "WidgetTestSupport.h"
+
 #include "editor/BrakkelEditor.h"
 #include "engine/BrakkelAudioProcessor.h"
 
@@ -29,7 +31,7 @@ struct EditorOptions : ::testing::Test
         return items;
     }
 
-    void tearDown() { vrm::Legacy::AudioProcessorBase::getSettingsFolder().deleteRecursively(); }
+    void tearDown() { processor.getSettings().getFolder().deleteRecursively(); }
     ~EditorOptions() override { tearDown(); }
 
     BrakkelAudioProcessor processor;
@@ -104,10 +106,11 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     juce::StringArray order;
     auto items = topItems (*editor, order);
 
-    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Scope PDC...", "Reverse guard", "MIDI", "UI Size",
-                                           "Presets", "About..." }));
+    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Scope PDC...", "Reverse guard", "Follow host bars", "MIDI",
+                                           "UI Size", "Presets", "About..." }));
     EXPECT_TRUE (items.at ("Show waveform").isTicked);
     EXPECT_FALSE (items.at ("Reverse guard").isTicked);
+    EXPECT_FALSE (items.at ("Follow host bars").isTicked);
 
     items.at ("Show waveform").action();
     EXPECT_FALSE (processor.showWaveform);
@@ -121,10 +124,14 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     items.at ("Reverse guard").action();
     EXPECT_TRUE (processor.reverseGuard);
 
+    items.at ("Follow host bars").action();
+    EXPECT_TRUE (processor.followHostBars);
+
     order.clear();
     items = topItems (*editor, order);
     EXPECT_FALSE (items.at ("Show waveform").isTicked);
     EXPECT_TRUE (items.at ("Reverse guard").isTicked);
+    EXPECT_TRUE (items.at ("Follow host bars").isTicked);
 }
 
 TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
@@ -135,7 +142,7 @@ TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
     menu.handleResult (2002);
     EXPECT_EQ (menu.lastPresetName, "Beat the Repeats");
 
-    menu.saveChosenPreset (vrm::Legacy::AudioProcessorBase::getUserPresetsFolder().getChildFile ("Mine.xml"));
+    menu.saveChosenPreset (processor.getSettings().getUserPresetsFolder().getChildFile ("Mine.xml"));
     menu.handleResult (1000000);
     EXPECT_EQ (menu.lastPresetName, "Mine");
 
@@ -143,4 +150,90 @@ TEST_F (EditorOptions, AChosenPresetBecomesTheProposedName)
     menu.onPresetChosen (7, 0);
     menu.onPresetChosen (1, 99);
     EXPECT_EQ (menu.lastPresetName, "Mine") << "an index outside its list leaves the name";
+}
+
+TEST_F (EditorOptions, TheSeedFieldFollowsDeterministicWhereverItChanges)
+{
+    const auto editor = open (0.666f);
+    auto* deterministic = processor.parameters.getParameter ("deterministic");
+
+    // A session stored with the switch on.
+    juce::MemoryBlock sessionWithSeed;
+    {
+        BrakkelAudioProcessor other;
+        other.parameters.getParameter ("deterministic")->setValueNotifyingHost (1.0f);
+        other.getStateInformation (sessionWithSeed);
+    }
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "automation on", [&] { deterministic->setValueNotifyingHost (1.0f); } },
+        { "a factory program, which leaves it off", [&] { editor->optionsMenu.handleResult (1000); } },
+        { "a session with it on",
+          [&] { processor.setStateInformation (sessionWithSeed.getData(), (int) sessionWithSeed.getSize()); } },
+        { "a preset without it",
+          [&] { processor.loadPresetXml ("<brakkel><PARAM id=\"random_seed\" value=\"7.0\"/></brakkel>"); } },
+        { "a gesture from the host's own control",
+          [&]
+          {
+              deterministic->beginChangeGesture();
+              deterministic->setValueNotifyingHost (1.0f);
+              deterministic->endChangeGesture();
+          } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        EXPECT_EQ (editor->randomSeedField.isEnabled(), deterministic->getValue() >= 0.5f) << what;
+        EXPECT_EQ (editor->deterministic->button->getToggleState(), editor->randomSeedField.isEnabled()) << what;
+    }
+}
+
+TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
+{
+    // The framework runs a chosen item's action a moment after the menu closes; the window may be gone by
+    // then.
+    auto editor = open (0.666f);
+    std::map<juce::String, std::function<void()>> actions;
+    const auto menu = editor->optionsMenu.buildMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().action != nullptr)
+            actions[it.getItem().text] = it.getItem().action;
+
+    ASSERT_EQ (actions.size(), 6u);
+    editor.reset();
+
+    const auto midiDefault = processor.getSettings().getMidiDefaultFile();
+    for (const auto& [name, action] : actions)
+    {
+        action();
+        EXPECT_TRUE (processor.showWaveform) << name;
+        EXPECT_FALSE (processor.reverseGuard) << name;
+        EXPECT_FALSE (processor.followHostBars) << name;
+        EXPECT_TRUE (processor.useMidi) << name;
+        EXPECT_FALSE (midiDefault.exists()) << name;
+    }
+}
+
+TEST_F (EditorOptions, TheAboutPanelScrollsOnlyWhileItShows)
+{
+    const auto editor = open (0.666f);
+    auto& scrolling = editor->about.window;
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "a closed window";
+
+    editor->setVisible (true);
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "an open window without the panel";
+
+    editor->optionsMenu.handleResult (5);
+    EXPECT_TRUE (scrolling.isTimerRunning()) << "the panel shows";
+
+    editor->modal.mouseUp (makeMouseEvent (editor->modal, { 2, 2 }, juce::ModifierKeys::leftButtonModifier, { 2, 2 }));
+    EXPECT_FALSE (editor->modal.isVisible());
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "dismissed";
+
+    editor->optionsMenu.handleResult (5);
+    EXPECT_TRUE (scrolling.isTimerRunning()) << "shown again";
+    editor->setVisible (false);
+    EXPECT_FALSE (scrolling.isTimerRunning()) << "the window hidden with the panel in it";
 }

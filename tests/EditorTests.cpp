@@ -1,3 +1,6 @@
+#include "EditorTestSupport.h"
+#include "WidgetTestSupport.h"
+
 #include "editor/BrakkelEditor.h"
 #include "engine/BrakkelAudioProcessor.h"
 #include "vrm/uikit/Knobs.h"
@@ -79,13 +82,13 @@ TEST_F (EditorFixture, KnobsAndSwitchesAreConfigured)
     EXPECT_EQ (user->markStartAngle, 585.0);
     EXPECT_EQ (user->markEndAngle, 855.0);
     EXPECT_EQ (user->numMarks, 21);
-    EXPECT_EQ (user->markStyle, 2);
+    EXPECT_EQ (user->markStyle, vrm::UIKit::MarkStyle::fillFromStart);
     EXPECT_EQ (&user->getLookAndFeel(), &editor->popupLeftLaF);
     EXPECT_EQ (editor->popupLeftLaF.getSliderPopupPlacement (*user), juce::BubbleComponent::left);
 
     auto* metal = dynamic_cast<vrm::UIKit::MetalKnob*> (editor->repeatKnobs[3]->slider.get());
     ASSERT_NE (metal, nullptr);
-    EXPECT_EQ (metal->markStyle, 0);
+    EXPECT_EQ (metal->markStyle, vrm::UIKit::MarkStyle::none);
 
     for (int y = 0; y < metal->indicatorImage.getHeight(); y += 7)
         for (int x = 0; x < metal->indicatorImage.getWidth(); x += 7)
@@ -167,11 +170,21 @@ TEST_F (EditorFixture, OpeningWithTheMinimumAboveTheMaximumShowsNoTintYet)
 TEST_F (EditorFixture, TheFactoryProgramsAreListedForTheOptionsMenu)
 {
     const auto editor = open();
-    EXPECT_EQ (editor->presetCategories.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
-    ASSERT_EQ (editor->presetNames.size(), 4u);
-    EXPECT_EQ (editor->presetNames[1].joinIntoString ("|"),
-               "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
-    EXPECT_EQ (editor->presetXml[3].size(), 3);
+    const auto& categories = editor->optionsMenu.programs.getCategories();
+
+    juce::StringArray categoryNames, dravenko;
+
+    for (const auto& category : categories)
+        categoryNames.add (category.name);
+
+    EXPECT_EQ (categoryNames.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
+    ASSERT_EQ (categories.size(), 4u);
+
+    for (const auto& program : categories[1].programs)
+        dravenko.add (program.name);
+
+    EXPECT_EQ (dravenko.joinIntoString ("|"), "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
+    EXPECT_EQ (categories[3].programs.size(), 3u);
 }
 
 TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
@@ -204,4 +217,136 @@ TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &second->lookAndFeel);
     snapshot (*second);
     second.reset();
+}
+
+TEST_F (EditorFixture, NoControlCoversALabelOfThePlateAtAnySize)
+{
+    // At the defaults, and with every control at its top, which lights every ring fully and puts every
+    // switch at its on end.
+    for (const auto atTop : { false, true })
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (atTop ? 1.0f : p->getDefaultValue());
+
+        for (const auto scale : { 0.5f, 0.666f, 1.0f })
+        {
+            processor.guiSize = scale;
+            const auto editor = open();
+            const auto covered = coveredLettering (*editor);
+
+            juce::String where;
+            for (size_t i = 0; i < covered.size() && i < 12; ++i)
+                where << covered[i].toString() << "  ";
+
+            EXPECT_TRUE (covered.empty()) << "scale " << scale << (atTop ? " at the top" : " at the defaults") << ": "
+                                          << covered.size() << " pixels, at " << where;
+        }
+    }
+}
+
+TEST_F (EditorFixture, TheUserLengthKnobTurnsFinelyRoundTheMiddleOfItsRange)
+{
+    // A skew of 0.5 about the middle: a quarter of the knob's travel up from the middle goes an eighth of
+    // the range. The pointer still follows the value linearly.
+    const auto editor = open();
+    auto& knob = *editor->userLength->slider;
+    const auto length = [] (double proportion) { return 10.0 + 9990.0 * proportion; };
+
+    EXPECT_NEAR (knob.proportionOfLengthToValue (0.5), length (0.5), 1.0);
+    EXPECT_NEAR (knob.proportionOfLengthToValue (0.75), length (0.625), 1.0);
+    EXPECT_NEAR (knob.proportionOfLengthToValue (0.25), length (0.375), 1.0);
+    EXPECT_NEAR (knob.valueToProportionOfLength (length (0.625)), 0.75, 0.001);
+
+    knob.setValue (4000.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.parameters.getParameter ("user_length")
+                         ->convertFrom0to1 (processor.parameters.getParameter ("user_length")->getValue()),
+                     4000.0f)
+        << "the parameter still gets the knob's value";
+}
+
+namespace
+{
+/** The bubble showing beside a slider after a press on it, or null. */
+juce::BubbleComponent* bubbleAfterPressing (BrakkelEditor& editor, juce::Slider& slider)
+{
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (mouseEvent (slider, centre, MouseButton::left, centre));
+
+    for (auto* child : editor.getChildren())
+        if (auto* bubble = dynamic_cast<juce::BubbleComponent*> (child); bubble != nullptr && bubble->isVisible())
+            return bubble;
+
+    return nullptr;
+}
+
+/** Pixels between the right edge of a left-hand bubble's body and the slider it points at: the arrow. */
+int gapToSlider (juce::BubbleComponent& bubble, juce::Slider& slider)
+{
+    const auto image = paintToImage (bubble);
+
+    // The first opaque row from the top is the body's top edge; a little below it, away from the arrow,
+    // the rightmost opaque pixel is the body's right edge.
+    int top = 0;
+    while (top < image.getHeight() &&
+           [&]
+           {
+               for (int x = 0; x < image.getWidth(); ++x)
+                   if (image.getPixelAt (x, top).getAlpha() > 128)
+                       return false;
+               return true;
+           }())
+        ++top;
+
+    int right = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+        if (image.getPixelAt (x, top + 3).getAlpha() > 128)
+            right = x;
+
+    return slider.getX() - (bubble.getX() + right + 1);
+}
+} // namespace
+
+TEST_F (EditorFixture, ValueBubblesOpenLeftOfTheirControlAtADistanceThatScalesWithTheWindow)
+{
+    for (const auto scale : { 0.5f, 1.0f })
+    {
+        processor.guiSize = scale;
+        const auto editor = open();
+        const std::pair<juce::Slider*, int> cases[] = {
+            { editor->mixAmount->slider.get(), (int) (10 * scale) },
+            { editor->randomChance->slider.get(), (int) (10 * scale) },
+            { editor->userLength->slider.get(), (int) (18 * scale) },
+            { editor->repeatKnobs[4]->slider.get(), (int) (5 * scale) },
+        };
+
+        for (const auto& [slider, gap] : cases)
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + slider->getTextFromValue (slider->getValue()));
+            auto* bubble = bubbleAfterPressing (*editor, *slider);
+            ASSERT_NE (bubble, nullptr);
+            EXPECT_NEAR (bubble->getBounds().getCentreY(), slider->getBounds().getCentreY(), 2) << "beside its middle";
+            EXPECT_NEAR (gapToSlider (*bubble, *slider), gap, 1);
+            slider->mouseUp (mouseEvent (*slider, {}, MouseButton::left));
+        }
+    }
+}
+
+TEST_F (EditorFixture, ClosingTheWindowWhileABubbleShowsLeavesNothingDrawingWithAGoneStyle)
+{
+    // The bubble must go before the look and feel it draws with.
+    struct Watcher final : juce::ComponentListener
+    {
+        void componentBeingDeleted (juce::Component&) override { styleAliveAtDeletion = style != nullptr; }
+        juce::WeakReference<juce::LookAndFeel> style;
+        bool styleAliveAtDeletion = false;
+    } watcher;
+
+    auto editor = open();
+    auto* bubble = bubbleAfterPressing (*editor, *editor->reverseChance->slider);
+    ASSERT_NE (bubble, nullptr);
+    watcher.style = &bubble->getLookAndFeel();
+    bubble->addComponentListener (&watcher);
+
+    editor.reset();
+    EXPECT_TRUE (watcher.styleAliveAtDeletion);
 }

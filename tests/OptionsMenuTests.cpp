@@ -8,30 +8,15 @@
 
 #include <map>
 
-using Base = vrm::Legacy::AudioProcessorBase;
+/** The settings of the product under test, reached without a processor. */
+const vrm::Legacy::SettingsStore settings{ JucePlugin_Name };
 
 namespace
 {
 /** What the options menu needs of an editor, and nothing else. */
 struct FakeEditor final : juce::Component
 {
-    FakeEditor()
-    {
-        for (const auto& program : factoryPrograms())
-        {
-            if (! presetCategories.contains (program.category))
-            {
-                presetCategories.add (program.category);
-                presetNames.emplace_back();
-                presetXml.emplace_back();
-            }
-
-            presetNames.back().add (program.name);
-            presetXml.back().add (program.xml);
-        }
-
-        setSize (799, 345);
-    }
+    FakeEditor() { setSize (799, 345); }
 
     void setScale (float s)
     {
@@ -41,8 +26,6 @@ struct FakeEditor final : juce::Component
 
     float scale = 0.666f;
     std::vector<float> scales;
-    juce::StringArray presetCategories;
-    std::vector<juce::StringArray> presetNames, presetXml;
     vrm::Modal modal;
     vrm::About about;
 };
@@ -84,8 +67,8 @@ struct OptionsMenuTest : ::testing::Test
         menu.onPresetChosen = [this] (int c, int i) { chosen.emplace_back (c, i); };
     }
 
-    static void SetUpTestSuite() { Base::getSettingsFolder().deleteRecursively(); }
-    void TearDown() override { Base::getSettingsFolder().deleteRecursively(); }
+    static void SetUpTestSuite() { settings.getFolder().deleteRecursively(); }
+    void TearDown() override { settings.getFolder().deleteRecursively(); }
 
     std::map<juce::String, Entry> build()
     {
@@ -115,11 +98,11 @@ struct OptionsMenuTest : ::testing::Test
         return values;
     }
 
-    static juce::File presetFolder() { return Base::getUserPresetsFolder(); }
+    static juce::File presetFolder() { return settings.getUserPresetsFolder(); }
 
     BrakkelAudioProcessor processor;
     FakeEditor editor;
-    Menu menu{ processor, editor };
+    Menu menu{ processor, editor, vrm::Legacy::ProgramList (factoryPrograms()) };
     std::vector<std::pair<int, int>> chosen;
     juce::StringArray order;
 };
@@ -198,8 +181,8 @@ TEST_F (OptionsMenuTest, SizeItemsSetTheScaleAndTheDefaultIsStored)
     {
         editor.scale = scale;
         menu.handleResult (4);
-        EXPECT_EQ (Base::getSizeDefaultFile().loadFileAsString(), text);
-        EXPECT_EQ (Base::readSizeDefault(), scale);
+        EXPECT_EQ (settings.getSizeDefaultFile().loadFileAsString(), text);
+        EXPECT_EQ (settings.readSizeDefault(), scale);
     }
 }
 
@@ -315,14 +298,79 @@ TEST_F (OptionsMenuTest, APresetFileHasTheDeclarationTheWarningAndTheIndentedTre
     EXPECT_EQ (xml->getNumChildElements(), 27);
 }
 
-TEST_F (OptionsMenuTest, ANameWithoutXmlIsWrittenAsChosenAndNotListed)
+TEST_F (OptionsMenuTest, ASavedNameWithoutXmlGetsTheExtensionAndIsListed)
 {
-    const auto file = presetFolder().getChildFile ("Bare");
-    menu.saveChosenPreset (file);
+    // No dialog on Linux adds the extension; a preset saved under the proposed name must still show up.
+    const std::pair<const char*, const char*> cases[] = {
+        { "Bare", "Bare.xml" },
+        { "Upper.XML", "Upper.XML" },
+        { "Take 2.preset", "Take 2.preset.xml" },
+    };
 
-    EXPECT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (presetFolder().getChildFile ("Bare.xml").exists());
-    EXPECT_TRUE (processor.userPresetNames.isEmpty());
+    for (const auto& [asChosen, written] : cases)
+    {
+        menu.saveChosenPreset (presetFolder().getChildFile (asChosen));
+        EXPECT_TRUE (presetFolder().getChildFile (written).existsAsFile()) << asChosen;
+
+        if (juce::String (asChosen) != written)
+        {
+            EXPECT_FALSE (presetFolder().getChildFile (asChosen).exists()) << asChosen;
+        }
+    }
+
+    EXPECT_EQ (processor.userPresetNames, juce::StringArray ({ "Bare", "Take 2.preset", "Upper" }));
+}
+
+TEST_F (OptionsMenuTest, PresetsEndingInXmlOfAnyCaseAreListedAndLoad)
+{
+    set ("reverse_chance", 77.0f);
+    menu.saveChosenPreset (presetFolder().getChildFile ("Shouting.XML"));
+    menu.saveChosenPreset (presetFolder().getChildFile ("Mixed.Xml"));
+    set ("reverse_chance", 1.0f);
+
+    for (const auto* name : { "Shouting", "Mixed" })
+    {
+        const auto index = processor.userPresetNames.indexOf (name);
+        ASSERT_GE (index, 0) << name;
+
+        set ("reverse_chance", 1.0f);
+        menu.handleResult (1000000 + index);
+        EXPECT_FLOAT_EQ (value ("reverse_chance"), 77.0f) << name;
+        ASSERT_FALSE (chosen.empty()) << name;
+        EXPECT_EQ (chosen.back(), std::make_pair (-1, index)) << name;
+    }
+}
+
+TEST_F (OptionsMenuTest, TheProposedNameKeepsWhatAFileNameCanHold)
+{
+    // Only what no file name can hold goes: path separators, control characters and, where the file
+    // system forbids them, a few more. Punctuation a musician types stays, so saving again replaces
+    // the same file.
+    const std::pair<const char*, const char*> cases[] = {
+        { "Drums, take #2", "Drums, take #2" },
+#if JUCE_WINDOWS
+        { "me@home; 3:4 feel", "me@home; 34 feel" },
+#else
+        { "me@home; 3:4 feel", "me@home; 3:4 feel" },
+#endif
+        { "left/right\\middle", "leftrightmiddle" },
+        { "tab\there", "tabhere" },
+        { " padded ", "padded" },
+    };
+
+    for (const auto& [last, proposed] : cases)
+    {
+        menu.lastPresetName = last;
+        EXPECT_EQ (menu.proposedPresetFile().getFileName(), proposed) << last;
+        EXPECT_EQ (menu.proposedPresetFile().getParentDirectory(), presetFolder()) << last;
+    }
+
+    for (const auto* nothingLeft : { "/", "..", "." })
+    {
+        menu.lastPresetName = nothingLeft;
+        const auto words = juce::StringArray::fromTokens (menu.proposedPresetFile().getFileName(), " ", "");
+        EXPECT_EQ (words.size(), 2) << "a random name instead of " << nothingLeft;
+    }
 }
 
 TEST_F (OptionsMenuTest, ASaveNeverReplacesAFolder)
@@ -398,7 +446,7 @@ TEST_F (OptionsMenuTest, TheMidiMenuFlipsMidiAndItsDefault)
     const auto midiEntries = [this]
     {
         juce::PopupMenu m;
-        vrm::Legacy::addMidiMenu (m, processor.useMidi);
+        vrm::Legacy::addMidiMenu (m, processor.useMidi, processor.getSettings(), editor);
         std::map<juce::String, Entry> entries;
         juce::StringArray names;
         collect (m, {}, entries, names);
@@ -416,13 +464,13 @@ TEST_F (OptionsMenuTest, TheMidiMenuFlipsMidiAndItsDefault)
     EXPECT_TRUE (processor.useMidi);
 
     entries.at ("MIDI > Disable MIDI by default").action();
-    EXPECT_EQ (Base::getMidiDefaultFile().loadFileAsString(), "0");
+    EXPECT_EQ (settings.getMidiDefaultFile().loadFileAsString(), "0");
     EXPECT_FALSE (processor.useMidi);
 
     std::tie (entries, names) = midiEntries();
     ASSERT_EQ (names[2], "MIDI > Enable MIDI by default");
     entries.at (names[2]).action();
-    EXPECT_EQ (Base::getMidiDefaultFile().loadFileAsString(), "1");
+    EXPECT_EQ (settings.getMidiDefaultFile().loadFileAsString(), "1");
     EXPECT_TRUE (processor.useMidi);
     EXPECT_EQ (midiEntries().second[2], "MIDI > Disable MIDI by default");
 }

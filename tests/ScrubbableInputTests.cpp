@@ -135,6 +135,20 @@ TEST (ScrubbableInput, DragWheelAndTypingAllStayWithinTheRange)
               in.acceptTypedText();
           },
           0.0f },
+        { "type a number too large to read", 5.0f,
+          [] (auto& in)
+          {
+              type (in, "1e999999999");
+              in.acceptTypedText();
+          },
+          0.0f },
+        { "type a number with text after it", 5.0f,
+          [] (auto& in)
+          {
+              type (in, "61.5 %");
+              in.acceptTypedText();
+          },
+          61.5f },
         { "type and return", 5.0f,
           [] (auto& in)
           {

@@ -1,4 +1,4 @@
-#include "engine/BrakkelAudioProcessor.h"
+#include "ProcessorHarness.h"
 #include "state/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     a.showWaveform = false;
     a.useMidi = false;
     a.reverseGuard = true;
+    a.followHostBars = true;
 
     juce::MemoryBlock saved;
     a.getStateInformation (saved);
@@ -73,6 +74,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     EXPECT_FALSE (b.showWaveform);
     EXPECT_FALSE (b.useMidi);
     EXPECT_TRUE (b.reverseGuard);
+    EXPECT_TRUE (b.followHostBars);
 }
 
 TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttributes)
@@ -91,7 +93,8 @@ TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttribut
     EXPECT_FALSE (text.containsChar ('\n'));
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <brakkel "));
     EXPECT_TRUE (text.contains (
-        "<brakkel gui_size=\"0.6660000085830688\" show_waveform=\"1\" use_midi=\"1\" reverse_guard=\"0\">"))
+        "<brakkel gui_size=\"0.6660000085830688\" show_waveform=\"1\" use_midi=\"1\" reverse_guard=\"0\" "
+        "follow_host_bars=\"0\">"))
         << text;
     EXPECT_TRUE (text.contains ("<PARAM id=\"repeat_chance\" value=\"33.29999923706055\"/>"));
     EXPECT_TRUE (text.contains ("<PARAM id=\"engage\" value=\"1.0\"/>"));
@@ -103,6 +106,7 @@ TEST (SessionState, AbsentAttributesMeanOlderSessions)
     p.useMidi = false;
     p.reverseGuard = true;
     p.showWaveform = false;
+    p.followHostBars = true;
 
     const auto blob = blobOf ("<brakkel><PARAM id=\"max_glitch_length\" value=\"9\"/></brakkel>");
     p.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -111,6 +115,7 @@ TEST (SessionState, AbsentAttributesMeanOlderSessions)
     EXPECT_TRUE (p.showWaveform);
     EXPECT_FALSE (p.useMidi) << "left as the MIDI default set it";
     EXPECT_TRUE (p.reverseGuard);
+    EXPECT_FALSE (p.followHostBars) << "older sessions count bars from time 0, as they did";
     EXPECT_EQ (plain (p, "max_glitch_length"), 9.0f);
 
     for (const auto* id : { "triplet_mode", "min_glitch_length", "pdc", "deterministic", "random_seed" })
@@ -402,18 +407,8 @@ TEST (FactoryPrograms, EveryProgramPlaysSound)
         BrakkelAudioProcessor p;
         p.loadPresetXml (program.xml);
 
-        struct PlayHead final : juce::AudioPlayHead
-        {
-            juce::int64 time = 0;
-            juce::Optional<PositionInfo> getPosition() const override
-            {
-                PositionInfo info;
-                info.setBpm (128.0);
-                info.setTimeInSamples (time);
-                info.setIsPlaying (true);
-                return info;
-            }
-        } playHead;
+        TestPlayHead playHead;
+        playHead.bpm = 128.0;
 
         p.setPlayHead (&playHead);
         p.prepareToPlay (44100.0, 512);
@@ -460,18 +455,7 @@ juce::String savedText (BrakkelAudioProcessor& p)
 /** Plays two bars of a sine through the processor and says whether every output sample was finite. */
 bool playsFiniteAudio (BrakkelAudioProcessor& p)
 {
-    struct PlayHead final : juce::AudioPlayHead
-    {
-        juce::int64 time = 0;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-    } playHead;
+    TestPlayHead playHead;
 
     p.setPlayHead (&playHead);
     p.prepareToPlay (44100.0, 512);
@@ -523,13 +507,13 @@ TEST (SessionState, AnyDocumentLeavesOneCleanStateThatSavesAndRestoresToItself)
             else
                 p.setStateInformation (blobOf (document).getData(), (int) blobOf (document).getSize());
 
-            // The save holds the root with its four settings, then exactly the 27 parameters in layout
+            // The save holds the root with its five settings, then exactly the 27 parameters in layout
             // order, each with its value.
             const auto text = savedText (p);
             const auto xml = juce::parseXML (text);
             ASSERT_NE (xml, nullptr);
             EXPECT_EQ (xml->getTagName(), "brakkel");
-            EXPECT_EQ (xml->getNumAttributes(), 4);
+            EXPECT_EQ (xml->getNumAttributes(), 5);
             ASSERT_EQ ((size_t) xml->getNumChildElements(), ParameterIDs::inLayoutOrder.size());
 
             for (int i = 0; i < xml->getNumChildElements(); ++i)

@@ -2,27 +2,28 @@
 
 #include <gtest/gtest.h>
 
-using Base = vrm::Legacy::AudioProcessorBase;
+/** The settings of the product under test, reached without a processor. */
+const vrm::Legacy::SettingsStore settings{ JucePlugin_Name };
 
 namespace
 {
 /** Starts every test with no settings folder at all (the test binary runs in a home folder of its own). */
 struct SettingsStore : ::testing::Test
 {
-    void SetUp() override { Base::getSettingsFolder().deleteRecursively(); }
-    void TearDown() override { Base::getSettingsFolder().deleteRecursively(); }
+    void SetUp() override { settings.getFolder().deleteRecursively(); }
+    void TearDown() override { settings.getFolder().deleteRecursively(); }
 
     static void write (const juce::String& name, const juce::String& text)
     {
-        Base::getSettingsFolder().createDirectory();
-        ASSERT_TRUE (Base::getSettingsFolder().getChildFile (name).replaceWithText (text));
+        settings.getFolder().createDirectory();
+        ASSERT_TRUE (settings.getFolder().getChildFile (name).replaceWithText (text));
     }
 };
 } // namespace
 
 TEST_F (SettingsStore, FolderLivesUnderTheUserApplicationData)
 {
-    const auto folder = Base::getSettingsFolder();
+    const auto folder = settings.getFolder();
     EXPECT_EQ (folder.getFileName(), "brakkel");
     EXPECT_EQ (folder.getParentDirectory().getFileName(), "vorralune");
     EXPECT_EQ (folder.getParentDirectory().getParentDirectory().getFileName(), "Application Support");
@@ -36,7 +37,7 @@ TEST_F (SettingsStore, ANewInstanceWithoutSettingsUsesTheBuiltInDefaultsAndCreat
     BrakkelAudioProcessor p;
     EXPECT_TRUE (p.useMidi);
     EXPECT_FLOAT_EQ (p.guiSize, 0.666f);
-    EXPECT_TRUE (Base::getSettingsFolder().getChildFile ("User presets").isDirectory());
+    EXPECT_TRUE (settings.getFolder().getChildFile ("User presets").isDirectory());
     EXPECT_TRUE (p.userPresetNames.isEmpty());
 }
 
@@ -58,8 +59,8 @@ TEST_F (SettingsStore, MidiDefaultIsReadLikeAtoi)
 
 TEST_F (SettingsStore, AFolderNamedLikeADefaultFileIsNotADefault)
 {
-    Base::getSettingsFolder().getChildFile (".mididefault").createDirectory();
-    Base::getSettingsFolder().getChildFile (".uidefault").createDirectory();
+    settings.getFolder().getChildFile (".mididefault").createDirectory();
+    settings.getFolder().getChildFile (".uidefault").createDirectory();
     BrakkelAudioProcessor p;
     EXPECT_TRUE (p.useMidi);
     EXPECT_FLOAT_EQ (p.guiSize, 0.666f);
@@ -82,7 +83,7 @@ TEST_F (SettingsStore, SizeDefaultAlwaysGivesOneOfTheThreeSizes)
 
 TEST_F (SettingsStore, UserPresetsAreListedByPathIgnoringCase)
 {
-    const auto folder = Base::getUserPresetsFolder();
+    const auto folder = settings.getUserPresetsFolder();
 
     for (const auto* name : { "b.xml", "A.xml", "a b.xml", "c.XML", "notes.txt", "z.xml.bak" })
         folder.getChildFile (name).replaceWithText ("<brakkel/>");

@@ -222,6 +222,31 @@ TEST (Widgets, IgnoreEveryButtonButTheLeft)
     }
 }
 
+TEST (Widgets, OnlyALeftDoubleClickReturnsASliderToItsDefault)
+{
+    for (const auto& c : factoryCases())
+    {
+        if ((int) c.type >= 10)
+            continue;
+
+        SCOPED_TRACE ((int) c.type);
+        WidgetTestProcessor processor;
+        ParameterWidget widget (processor.state, c.parameterID, c.type);
+        auto& component = *widget.getComponent();
+        component.setSize (100, 100);
+        processor.state.getParameter (c.parameterID)->setValueNotifyingHost (0.8f);
+
+        for (const auto button : { MouseButton::right, MouseButton::middle })
+        {
+            component.mouseDoubleClick (mouseEvent (component, { 50, 50 }, button));
+            EXPECT_FLOAT_EQ (processor.plain (c.parameterID), 80.0f);
+        }
+
+        component.mouseDoubleClick (mouseEvent (component, { 50, 50 }, MouseButton::left));
+        EXPECT_FLOAT_EQ (processor.plain (c.parameterID), 50.0f) << "the default";
+    }
+}
+
 TEST (Widgets, TwoStateSwitchesToggleOnLeftReleaseThroughTheirAttachment)
 {
     WidgetTestProcessor processor;
@@ -296,7 +321,7 @@ void setUpRing (KnobSlider& knob, int marks, int style)
     knob.markStartAngle = 585.0; // lower left, clockwise over the top to lower right: 270 degrees
     knob.markEndAngle = 855.0;
     knob.numMarks = marks;
-    knob.markStyle = style;
+    knob.markStyle = (MarkStyle) style;
     knob.updateMarks();
 }
 } // namespace
@@ -413,6 +438,57 @@ TEST (Knobs, DisabledSmallAndMetalKnobsDimTheirPointerButTheBigKnobDoesNot)
         else
         {
             EXPECT_FLOAT_EQ (disabled, enabled);
+        }
+    }
+}
+
+namespace
+{
+/** Counts the repaints a component asks for, standing in for its cached image. */
+struct RepaintCounter final : juce::CachedComponentImage
+{
+    explicit RepaintCounter (int& countToUse)
+        : count (countToUse)
+    {
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++count;
+        return false;
+    }
+
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return false;
+    }
+    void releaseResources() override {}
+
+    int& count;
+};
+} // namespace
+
+TEST (Knobs, EveryChangeOfEnablementRepaintsTheKnob)
+{
+    // A disabled knob draws its pointer dimmed and its marks unlit; enabled again, it must draw itself lit.
+    for (const auto& make :
+         std::vector<std::function<std::unique_ptr<KnobSlider>()>>{ [] { return std::make_unique<SmallKnob> (false); },
+                                                                    [] { return std::make_unique<BigKnob> (false); },
+                                                                    [] { return std::make_unique<MetalKnob>(); } })
+    {
+        auto knob = make();
+        knob->setSize (100, 100);
+        knob->setVisible (true);
+        int repaints = 0;
+        knob->setCachedComponentImage (std::make_unique<RepaintCounter> (repaints).release());
+
+        for (const auto enabled : { false, true })
+        {
+            const auto before = repaints;
+            knob->setEnabled (enabled);
+            EXPECT_GT (repaints, before) << (enabled ? "enabled" : "disabled");
         }
     }
 }

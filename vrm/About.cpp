@@ -43,6 +43,31 @@ void AboutScroller::paint (juce::Graphics& g)
 AboutWindow::AboutWindow()
 {
     addAndMakeVisible (scroller);
+
+    // The panel takes the keyboard while it shows, so Escape closes it.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> AboutWindow::createAccessibilityHandler()
+{
+    struct Text final : juce::AccessibilityTextValueInterface
+    {
+        explicit Text (AboutWindow& w)
+            : window (w)
+        {
+        }
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return window.scroller.text; }
+        void setValueAsString (const juce::String&) override {}
+
+        AboutWindow& window;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::staticText, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces{ std::make_unique<Text> (*this) });
 }
 
 AboutWindow::~AboutWindow()
@@ -61,12 +86,39 @@ void AboutWindow::mouseUp (const juce::MouseEvent&)
     held = false;
 }
 
-void AboutWindow::visibilityChanged()
+AboutWindow::ShowingWatcher::ShowingWatcher (AboutWindow& w)
+    : juce::ComponentMovementWatcher (&w)
+    , window (w)
 {
-    if (isTimerRunning())
-        stopTimer();
-    else
-        startTimer (tickIntervalMs);
+}
+
+void AboutWindow::ShowingWatcher::componentVisibilityChanged (juce::Component&)
+{
+    const auto onScreen = window.isOnScreen();
+
+    if (onScreen && ! window.isTimerRunning())
+        window.startTimer (tickIntervalMs);
+    else if (! onScreen)
+        window.stopTimer();
+}
+
+bool AboutWindow::isOnScreen() const
+{
+    // The panel must be hosted somewhere: the About component on its own is not a window.
+    const auto* panel = getParentComponent();
+
+    if (panel == nullptr || panel->getParentComponent() == nullptr)
+        return false;
+
+    const juce::Component* c = this;
+
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    // On the desktop the framework knows best, minimised windows included; a window that is not (yet) on
+    // the desktop counts by its own visibility.
+    return c->getPeer() != nullptr ? isShowing() : c->isVisible();
 }
 
 void AboutWindow::resized()
@@ -115,6 +167,8 @@ void About::resized()
 void About::setText (const juce::String& text)
 {
     window.scroller.text = text;
+    window.setTitle (juce::StringArray::fromLines (text)[0]);
+    setTitle ("About");
 }
 
 //==============================================================================

@@ -20,7 +20,8 @@ private:
 };
 
 /** The clipping viewport of the About panel. It scrolls its text upwards endlessly, a little on every
-    timer tick. Holding the left button slows the text to a stop; holding a popup-menu click (right button
+    timer tick, for as long as it shows on screen (its timer stops whenever it or a parent is hidden or
+    taken away). Holding the left button slows the text to a stop; holding a popup-menu click (right button
     or control-click) speeds it up; letting go returns it to the resting speed. */
 class AboutWindow final : public juce::Component, public juce::Timer
 {
@@ -30,9 +31,11 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
-    void visibilityChanged() override;
     void resized() override;
     void timerCallback() override;
+
+    /** Screen readers read the whole text at once, titled by its first line. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Scrolling speeds in pixels per tick: at rest about 15 pixels a second; the speed-up and stop
         aimed for while a button is held; the change per tick, so the speed eases in and out. */
@@ -50,6 +53,27 @@ public:
     bool fast = false;
 
 private:
+    /** True while the panel is inside a window and it and every component up to the window is visible
+        (and, for a window on the desktop, not minimised). */
+    bool isOnScreen() const;
+
+    /** Starts the timer when the window comes on screen and stops it when it leaves: it hears of every
+        change of visibility of the window and its parents, and of every change of parents. */
+    struct ShowingWatcher final : juce::ComponentMovementWatcher
+    {
+        explicit ShowingWatcher (AboutWindow& w);
+
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override {}
+        void componentVisibilityChanged() override {}
+        void componentVisibilityChanged (juce::Component&) override;
+
+        AboutWindow& window;
+    };
+
+    ShowingWatcher showingWatcher{ *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
 };
 

@@ -26,6 +26,7 @@ ButtonWithLabel::ButtonWithLabel()
     : LeftClickOnly<juce::Button> (juce::String())
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void ButtonWithLabel::setIcon (const juce::Drawable& newIcon, const juce::String& newLabel, juce::Colour newColour,
@@ -34,6 +35,7 @@ void ButtonWithLabel::setIcon (const juce::Drawable& newIcon, const juce::String
     colour = newColour;
     hoverColour = newHoverColour;
     label = newLabel;
+    setTitle (label);
 
     icon = newIcon.createCopy();
     icon->replaceColour (juce::Colours::white, colour);
@@ -62,7 +64,8 @@ void ButtonWithLabel::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHig
     const auto iconArea = juce::Rectangle<int> (0, 0, h, h).toFloat();
     const auto enabled = isEnabled();
 
-    if (shouldDrawButtonAsHighlighted && enabled)
+    // Keyboard focus lights the button as the mouse does.
+    if ((shouldDrawButtonAsHighlighted || hasKeyboardFocus (false)) && enabled)
     {
         if (hoverIcon != nullptr)
             hoverIcon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);

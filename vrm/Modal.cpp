@@ -81,6 +81,10 @@ Modal::Modal()
 
     okButton.onClick = [this] { dismiss (ok); };
     cancelButton.onClick = [this] { dismiss (cancel); };
+
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 Modal::~Modal()
@@ -146,15 +150,61 @@ void Modal::show (const Options& options)
 
     bodyHeight = std::max (bodyHeight, std::min (needed, getHeight()));
 
-    if (! isVisible() && ! options.instant)
+    const auto wasVisible = isVisible();
+
+    if (! wasVisible && ! options.instant)
     {
         progress = 0.0f;
         blurStep = 0;
         startTimer (fadeIntervalMs);
     }
 
+    if (! wasVisible)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focusBefore = focused != nullptr && ! isParentOf (focused) ? focused : nullptr;
+    }
+
+    setTitle (options.title.isNotEmpty() ? options.title
+                                         : (options.content != nullptr ? options.content->getTitle() : juce::String()));
     setVisible (true);
     resized();
+    takeFocus();
+}
+
+void Modal::takeFocus()
+{
+    // The dialog's first control that wants the keyboard: its content, or a button; the dialog itself
+    // when it has none.
+    if (auto* first = juce::KeyboardFocusTraverser().getDefaultComponent (this))
+        first->grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
+}
+
+bool Modal::keyPressed (const juce::KeyPress& key)
+{
+    if (! isVisible())
+        return false;
+
+    if (key == juce::KeyPress::escapeKey)
+    {
+        dismiss (cancelButton.isVisible() ? cancel : dismissed);
+        return true;
+    }
+
+    if (key == juce::KeyPress::returnKey && okButton.isVisible() && okButton.isEnabled())
+    {
+        dismiss (ok);
+        return true;
+    }
+
+    return false;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Modal::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::dialogWindow);
 }
 
 void Modal::paint (juce::Graphics& g)
@@ -267,5 +317,10 @@ void Modal::dismiss (results result)
 
     onResult = nullptr;
     setVisible (false);
+
+    if (focusBefore != nullptr && focusBefore->isShowing())
+        focusBefore->grabKeyboardFocus();
+
+    focusBefore = nullptr;
 }
 } // namespace vrm

@@ -12,7 +12,11 @@ namespace vrm
     of the window and shows a panel (ModalBody) with optional title, message, icon column, hosted
     content, and OK and Cancel buttons. It never blocks: the outcome arrives through onResult.
 
-    Keep it the topmost child of the window it covers. */
+    Keep it the topmost child of the window it covers.
+
+    While it shows it holds the keyboard focus (Tab goes round its own controls only), and when it goes
+    it gives the focus back to the control that had it. Escape closes it as Cancel (or, without a Cancel
+    button, as a click outside would); Return confirms it when it has an OK button. */
 class Modal final : public juce::Component, public juce::Timer
 {
 public:
@@ -66,7 +70,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent&) override;
-
+    bool keyPressed (const juce::KeyPress&) override;
     void timerCallback() override;
 
     std::function<void (results, Modal*)> onResult;
@@ -89,6 +93,11 @@ public:
 
 private:
     void dismiss (results);
+    void takeFocus();
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** The control that had the keyboard focus before the dialog took it. */
+    juce::Component::SafePointer<juce::Component> focusBefore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modal)
 };

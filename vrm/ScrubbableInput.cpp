@@ -1,5 +1,8 @@
 #include "vrm/ScrubbableInput.h"
 
+#include "vrm/HeldValues.h"
+#include "vrm/legacy/TextFiles.h"
+
 #include <cmath>
 
 namespace vrm
@@ -84,7 +87,7 @@ void ScrubbableInput::acceptTypedText()
     if (editing)
     {
         const auto text = textEditor.getText();
-        const auto typed = textToValue ? textToValue (text) : (float) text.getDoubleValue();
+        const auto typed = textToValue ? textToValue (text) : (float) Legacy::readDecimal (text, false).value_or (0.0);
         setValue (clamp (typed));
         closeTextEditor();
 
@@ -102,8 +105,21 @@ void ScrubbableInput::cancelTypedText()
 
 void ScrubbableInput::closeTextEditor()
 {
+    // Typing from the keyboard ends where it began: the focus goes back to the field (or to the control
+    // that holds it).
+    const auto hadFocus = textEditor.hasKeyboardFocus (false);
+
     editing = false;
     textEditor.setVisible (false);
+
+    if (hadFocus)
+        for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+            if (c->getWantsKeyboardFocus())
+            {
+                c->grabKeyboardFocus();
+                break;
+            }
+
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     repaint();
 }
@@ -133,6 +149,7 @@ void ScrubbableInput::mouseDown (const juce::MouseEvent& e)
     else
     {
         lastDragY = e.position.y;
+        dragTravel = 0.0f;
         value = getValue();
         startTimer (dragMarkerIntervalMs);
     }
@@ -147,6 +164,23 @@ void ScrubbableInput::mouseDrag (const juce::MouseEvent& e)
 {
     if (! isEnabled() || ! isTimerRunning() || ! e.mods.isLeftButtonDown())
         return;
+
+    if (stepValue)
+    {
+        // Whole steps only; what is left over counts towards the next one.
+        dragTravel += (lastDragY - e.position.y) / dragPixelsPerUnit;
+        lastDragY = e.position.y;
+        const auto steps = (int) dragTravel;
+
+        if (steps != 0)
+        {
+            dragTravel -= (float) steps;
+            value = clamp (stepValue (value, steps));
+            setValue (value);
+        }
+
+        return;
+    }
 
     value = clamp ((lastDragY - e.position.y) / dragPixelsPerUnit + value);
 
@@ -184,7 +218,15 @@ void ScrubbableInput::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     if (! isEnabled())
         return;
 
-    if (e.mods.isShiftDown())
+    if (stepValue)
+    {
+        const auto delta = e.mods.isShiftDown() ? wheel.deltaX : wheel.deltaY;
+        const auto steps = delta > 0.0f ? 1 : (delta < 0.0f ? -1 : 0);
+
+        if (steps != 0)
+            value = stepValue (value, steps);
+    }
+    else if (e.mods.isShiftDown())
         value += wheel.deltaX;
     else if (wheel.deltaY > 0.0f)
         value += wheelStep;
@@ -271,10 +313,38 @@ AttachedScrubbable::AttachedScrubbable (const juce::String& parameterID, juce::A
     input.maximum = range.end;
     input.minimum = range.start;
 
+    // A whole-number parameter with a wide range holds only some of its numbers exactly.
+    wholeNumbers = range.interval >= 1.0f;
+
+    if (wholeNumbers)
+        input.stepValue = [this] (float v, int steps) { return stepHeldValue (*parameter, v, steps); };
+
     input.refreshDisplay();
     parameter->addListener (this);
     addAndMakeVisible (input);
     startTimer (commitIntervalMs);
+
+    access = std::make_unique<UIKit::ParameterAccess> (*parameter, UIKit::ParameterAccess::Kind::ranged);
+    access->applyTo (*this);
+}
+
+bool AttachedScrubbable::keyPressed (const juce::KeyPress& key)
+{
+    if (! isEnabled())
+        return false;
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        input.showTextEditor();
+        return true;
+    }
+
+    return access->keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> AttachedScrubbable::createAccessibilityHandler()
+{
+    return access->createAccessibilityHandler (*this);
 }
 
 AttachedScrubbable::~AttachedScrubbable()
@@ -292,8 +362,9 @@ void AttachedScrubbable::commit()
         return;
 
     const juce::ScopedLock sl (lock);
+    const auto v = wholeNumbers ? nearestHeldValue (*parameter, pendingValue) : pendingValue;
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (pendingValue));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
     parameter->endChangeGesture();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vrm/uikit/ParameterAccess.h"
 #include "vrm/uikit/Style.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,8 +54,13 @@ public:
     std::function<float()> getValue;
     std::function<void (float)> setValue;
     std::function<juce::String (float)> valueToText;
-    /** Parses typed text; when empty, the text's decimal value is used. */
+    /** Parses typed text; when empty, the decimal number at the start of the text is used (0 when there is
+        none, or when it is too large to read). */
     std::function<float (const juce::String&)> textToValue;
+    /** When set, the wheel and the drag move the value in whole steps through this, given the value and a
+        number of steps (negative for down), instead of by wheelStep and by fractions of a unit: for values
+        of which only some can be held. */
+    std::function<float (float, int)> stepValue;
     /** After a drag ends and after typed text is accepted. */
     std::function<void()> onEditEnd;
     /** At every primary-button press. */
@@ -66,6 +72,8 @@ public:
     juce::TextEditor textEditor;
     bool editing = false;
     float lastDragY = 0.0f;
+    /** Drag movement in units not yet taken as a whole step (with stepValue only). */
+    float dragTravel = 0.0f;
     float value = 0.0f;
     float wheelStep = 1.0f;
     float dragPixelsPerUnit = 25.0f;
@@ -103,7 +111,15 @@ private:
 
 /** A ScrubbableInput bound to one host parameter. Drags and wheel turns reach the host at most 100 ms
     later, each as a gesture of its own; the end of a drag and accepted typing reach it at once. The field
-    follows the parameter whichever thread tells it about a change. */
+    follows the parameter whichever thread tells it about a change.
+
+    On a whole-number parameter the wheel and every unit of drag move to the next value the parameter
+    holds exactly, and typed numbers go to the nearest such value (see HeldValues.h): the field never
+    offers a number the parameter would silently change, and what it shows is what the host, the engine
+    and a stored session hold.
+
+    From the keyboard the field steps like a knob (UIKit::ParameterAccess), and Return opens it for typing;
+    screen readers get the parameter's name, its text and its range. */
 class AttachedScrubbable final : public juce::Component,
                                  public juce::AudioProcessorParameter::Listener,
                                  public juce::Timer,
@@ -115,6 +131,7 @@ public:
     ~AttachedScrubbable() override;
 
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
@@ -127,6 +144,8 @@ public:
 
     ScrubbableInput input;
     juce::RangedAudioParameter* parameter = nullptr;
+    /** The parameter steps in whole numbers, so the field keeps to the values it holds exactly. */
+    bool wholeNumbers = false;
     juce::CriticalSection lock;
     float pendingValue = 0.0f;
     std::atomic<bool> pendingChange{ false };
@@ -136,6 +155,9 @@ public:
 
 private:
     void refreshFromParameter();
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    std::unique_ptr<UIKit::ParameterAccess> access;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AttachedScrubbable)
 };

@@ -3,7 +3,7 @@
 // inside its range, the editor must still get one of its three sizes, a save restored and saved again
 // must give the same document, and the effect must go on playing finite audio.
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "../ProcessorHarness.h"
 
 #include <cmath>
 #include <cstdint>
@@ -52,21 +52,7 @@ void checkSaveIsStable (BrakkelAudioProcessor& p)
 /** A few blocks at 120 BPM, playing, with every sample finite. */
 void checkPlaysFiniteAudio (BrakkelAudioProcessor& p)
 {
-    struct PlayHead final : juce::AudioPlayHead
-    {
-        juce::int64 time = 0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
-
-    static PlayHead playHead;
+    static TestPlayHead playHead;
     static juce::AudioBuffer<float> buffer (2, 256);
     static juce::MidiBuffer midi;
     p.setPlayHead (&playHead);

@@ -520,8 +520,7 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
 
     Raster img (size, size, 2);
     castShadow (
-        img, [=] (float x, float y) { return circleDistance (x, y, c, c, bezelOuter); }, rgb (0, 0.85f), 5.0f, 0,
-        4.0f);
+        img, [=] (float x, float y) { return circleDistance (x, y, c, c, bezelOuter); }, rgb (0, 0.85f), 5.0f, 0, 4.0f);
 
     img.paint (
         [&] (float x, float y)
@@ -868,8 +867,10 @@ void panel (const juce::File& file)
     title ("BUFFER", 360.0f, 30.0f);
     switchEnds (360.0f, 60.0f, 24.0f, "REWRITE", "PRESERVE");
 
-    // Chances and glitch length.
-    frameTitle ("CHANCE", 290.0f, 90.0f);
+    // Chances and glitch length. The chance frame's top line runs above the reach of the knobs' lit rings,
+    // so its title is never under them.
+    constexpr float chanceTop = 82.0f;
+    frameTitle ("CHANCE", 290.0f, chanceTop);
     label ("RANDOM", randomX, topKnobY + 40.0f);
     label ("REVERSE", reverseX, topKnobY + 40.0f);
     label ("REPEAT", repeatX, lowKnobY + 40.0f);
@@ -907,10 +908,11 @@ void panel (const juce::File& file)
     //==========================================================================
     // Section frames and the mix scale, hairlines of pale ink.
     const std::vector<Frame> frames{
-        { { { 276.0f, 90.0f, 296.0f, 100.0f }, { 462.0f, 90.0f, 110.0f, 222.0f } } }, // chance
-        { { { 226.0f, 206.0f, 226.0f, 106.0f } } },                                   // glitch length
-        { { { 670.0f, 98.0f, 362.0f, 98.0f } } },                                     // mix
-        { { { 584.0f, 214.0f, 584.0f, 98.0f } } },                                    // repeat lengths
+        { { { 276.0f, chanceTop, 296.0f, 190.0f - chanceTop },
+            { 462.0f, chanceTop, 110.0f, 312.0f - chanceTop } } }, // chance
+        { { { 226.0f, 206.0f, 226.0f, 106.0f } } },                // glitch length
+        { { { 670.0f, 98.0f, 362.0f, 98.0f } } },                  // mix
+        { { { 584.0f, 214.0f, 584.0f, 98.0f } } },                 // repeat lengths
     };
 
     Raster lines (w, h, factor);

@@ -3,13 +3,16 @@
 #include "vrm/About.h"
 #include "vrm/Modal.h"
 #include "vrm/legacy/AudioProcessorBase.h"
+#include "vrm/legacy/PresetNames.h"
+#include "vrm/legacy/ProgramList.h"
+#include "vrm/legacy/UserPresetFiles.h"
+#include "vrm/uikit/PressAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 namespace vrm::Legacy
@@ -29,41 +32,11 @@ enum OptionsMenuItem
     userPresetBase = 1000000
 };
 
-/** The words a proposed preset name is made of. */
-const juce::StringArray& presetNameAdjectives();
-const juce::StringArray& presetNameCountableNouns();
-const juce::StringArray& presetNameOtherNouns();
-/** Adjectives in "-ing" that read well as they are and never take a past form. */
-const juce::StringArray& keptIngAdjectives();
-
-/** The past form a proposed name may use instead of an adjective: "amusing" becomes "amused",
-    "breaking" becomes "broke"; the kept "-ing" words and all other words stay as they are. */
-juce::String pastFormOfAdjective (const juce::String& adjective);
-
-/** Two capitalised words, an adjective and a noun, drawn from `random` in a fixed order. */
-juce::String randomPresetName (juce::Random& random);
-
-/** The whole text of a user preset file: the XML declaration, an empty line, a one-line warning against
-    editing by hand, the tree in the framework's indented layout and a final line end, all with "\r\n". */
-juce::String formatUserPreset (const juce::XmlElement& tree);
-
-/** Writes a user preset in one step (a failed write leaves an existing file as it was). Refuses to
-    replace a folder. Returns false when nothing was written. */
-bool writeUserPreset (const juce::File& target, const juce::XmlElement& tree);
-
-/** A preset file of ours is a couple of kilobytes; anything over this is not one and is not read. */
-inline constexpr juce::int64 maxPresetFileBytes = 64 * 1024;
-
-/** The text of a preset file, or nothing when it is not a readable file of a preset's size. */
-std::optional<juce::String> readUserPresetFile (const juce::File& file);
-
-/** A scale as the size default stores it: up to six significant digits, no trailing zeros, always with a
-    full stop ("0.5", "0.666", "1"). */
-juce::String formatScale (float scale);
-
 /** Adds the "MIDI" submenu: "Use MIDI" flips `useMidi`; the default item offers the opposite of the
-    stored MIDI default and applies it at once. */
-void addMidiMenu (juce::PopupMenu& menu, std::atomic<bool>& useMidi);
+    MIDI default stored in `settings` and applies it at once. The framework runs the actions after the menu
+    has closed; they do nothing once `owner` (the window whose processor holds `useMidi`) has gone. */
+void addMidiMenu (juce::PopupMenu& menu, std::atomic<bool>& useMidi, const SettingsStore& settings,
+                  juce::Component& owner);
 
 /** Opens the About panel in the editor's modal, over a blurred picture of the window. */
 void showAboutPanel (juce::Component& editor, vrm::Modal& modal, vrm::About& about);
@@ -75,14 +48,14 @@ void paintOptionsButton (juce::Graphics& g, juce::Rectangle<int> bounds, float s
 /** The editor's "Options" button and its popup menu: window size and its default, the editor's own
     settings, factory programs, user presets (load, save, and the list), and the About panel.
 
-    The editor type must be a juce::Component and provide:
+    The factory programs are handed in at construction. The editor type must be a juce::Component and
+    provide:
     - `scale` (float) and `setScale (float)`, which resizes the window and remembers the scale;
-    - `presetCategories`, `presetNames` and `presetXml`: the factory programs as category names, and per
-      category the program names and documents (anything indexable with [] and sized with std::size);
     - `modal` (vrm::Modal) and `about` (vrm::About), which the About item shows.
 
-    The processor type must derive from AudioProcessorBase and provide `loadPresetXml (juce::String)` and
-    its parameter state `parameters` (a juce::AudioProcessorValueTreeState).
+    The processor type must derive from AudioProcessorBase (its settings folder and user preset list) and
+    provide `loadPresetXml (juce::String)` and `createParameterDocument()`, the parameters as a document
+    (a std::unique_ptr<juce::XmlElement>), which a saved preset holds.
 
     Menu results and file choices arrive later through the message loop; handleResult,
     loadChosenPreset and saveChosenPreset are what they call. */
@@ -90,28 +63,38 @@ template <typename Processor, typename Editor>
 class OptionsMenu final : public juce::Component
 {
 public:
-    OptionsMenu (Processor& processorToUse, Editor& editorToUse)
-        : processor (processorToUse)
+    OptionsMenu (Processor& processorToUse, Editor& editorToUse, ProgramList factoryPrograms)
+        : programs (std::move (factoryPrograms))
+        , processor (processorToUse)
         , editor (editorToUse)
     {
+        access.applyTo (*this);
     }
 
     void paint (juce::Graphics& g) override { paintOptionsButton (g, getLocalBounds(), editor.scale); }
 
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (! e.mods.isLeftButtonDown())
-            return;
+        if (e.mods.isLeftButtonDown())
+            showMenu (false);
+    }
 
-        const juce::Component::SafePointer<OptionsMenu> self (this);
-        buildMenu().showMenuAsync (juce::PopupMenu::Options()
-                                       .withParentComponent (&static_cast<juce::Component&> (editor))
-                                       .withDeletionCheck (*this),
-                                   [self] (int result)
-                                   {
-                                       if (self != nullptr)
-                                           self->handleResult (result);
-                                   });
+    /** Return or Space opens the menu under the button; the framework's menu is worked with the arrow
+        keys, Return and Escape. */
+    bool keyPressed (const juce::KeyPress& key) override { return access.keyPressed (key); }
+
+    /** Opens the menu: at the mouse for a click, under the button when the keyboard or a screen reader
+        asked for it. */
+    void showMenu (bool underTheButton)
+    {
+        auto options = juce::PopupMenu::Options()
+                           .withParentComponent (&static_cast<juce::Component&> (editor))
+                           .withDeletionCheck (*this);
+
+        if (underTheButton)
+            options = options.withTargetComponent (this);
+
+        launchMenu (buildMenu(), options);
     }
 
     /** The whole menu as it would open now. */
@@ -132,15 +115,17 @@ public:
 
         juce::PopupMenu presets;
 
-        for (int c = 0; c < (int) std::size (editor.presetCategories); ++c)
+        const auto& categories = programs.getCategories();
+
+        for (int c = 0; c < (int) categories.size(); ++c)
         {
             juce::PopupMenu category;
-            const auto& names = editor.presetNames[(size_t) c];
+            const auto& inCategory = categories[(size_t) c].programs;
 
-            for (int i = 0; i < (int) std::size (names) && i < factoryPresetBase; ++i)
-                category.addItem (factoryPresetBase * (c + 1) + i, names[i]);
+            for (int i = 0; i < (int) inCategory.size() && i < factoryPresetBase; ++i)
+                category.addItem (factoryPresetBase * (c + 1) + i, inCategory[(size_t) i].name);
 
-            presets.addSubMenu (editor.presetCategories[c], category);
+            presets.addSubMenu (categories[(size_t) c].name, category);
         }
 
         if (! processor.userPresetNames.isEmpty())
@@ -173,7 +158,7 @@ public:
                 editor.setScale (editorScales[id - smallSizeItem]);
                 return;
             case saveSizeDefaultItem:
-                writeTextFileAtomically (Processor::getSizeDefaultFile(), formatScale (editor.scale));
+                processor.getSettings().writeSizeDefault (editor.scale);
                 return;
             case aboutItem:
                 showAboutPanel (editor, editor.modal, editor.about);
@@ -198,7 +183,8 @@ public:
     /** Asks for a preset file to load, starting in the user preset folder. */
     void doLoadPreset()
     {
-        chooser = std::make_unique<juce::FileChooser> (juce::String(), Processor::getUserPresetsFolder(), "*.xml");
+        chooser = std::make_unique<juce::FileChooser> (juce::String(), processor.getSettings().getUserPresetsFolder(),
+                                                       "*.xml");
 
         const juce::Component::SafePointer<OptionsMenu> self (this);
         launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -238,13 +224,13 @@ public:
         }
     }
 
-    /** The save chooser's answer; an empty file means it was cancelled. The name is used as chosen, with
-        no extension added. The preset list is refreshed either way. */
+    /** The save chooser's answer; an empty file means it was cancelled. ".xml" is added to a name that
+        does not end in it, so the preset is listed. The preset list is refreshed either way. */
     void saveChosenPreset (const juce::File& file)
     {
         if (file != juce::File())
-            if (const auto tree = processor.parameters.copyState().createXml())
-                writeUserPreset (file, *tree);
+            if (const auto document = processor.createParameterDocument())
+                writeUserPreset (withPresetExtension (file), *document);
 
         processor.refreshUserPresets();
     }
@@ -252,9 +238,15 @@ public:
     /** The name of the last loaded file, or a random one, in the user preset folder. */
     juce::File proposedPresetFile() const
     {
-        juce::Random random;
-        const auto name = lastPresetName.isNotEmpty() ? lastPresetName : randomPresetName (random);
-        return Processor::getUserPresetsFolder().getChildFile (juce::File::createLegalFileName (name));
+        auto name = legalPresetFileName (lastPresetName);
+
+        if (name.isEmpty())
+        {
+            juce::Random random;
+            name = legalPresetFileName (randomPresetName (random));
+        }
+
+        return processor.getSettings().getUserPresetsFolder().getChildFile (name);
     }
 
     /** Lets the editor put items of its own at the top of the menu. */
@@ -272,23 +264,42 @@ public:
         [] (juce::FileChooser& fc, int chooserFlags, std::function<void (const juce::FileChooser&)> done)
     { fc.launchAsync (chooserFlags, std::move (done)); };
 
+    /** Shows a menu with the framework, its result going to handleResult. Tests, which must leave no menu
+        open behind them, put a stand-in here. */
+    std::function<void (juce::PopupMenu, const juce::PopupMenu::Options&)> launchMenu =
+        [this] (juce::PopupMenu menu, const juce::PopupMenu::Options& options)
+    {
+        const juce::Component::SafePointer<OptionsMenu> self (this);
+        menu.showMenuAsync (options,
+                            [self] (int result)
+                            {
+                                if (self != nullptr)
+                                    self->handleResult (result);
+                            });
+    };
+
     /** The file name, without extension, of the last preset loaded through "Load preset...". */
     juce::String lastPresetName;
 
+    /** The factory programs the Presets submenu offers, by category. */
+    const ProgramList programs;
+
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return access.createAccessibilityHandler (*this);
+    }
+
     bool isScale (float s) const { return juce::approximatelyEqual (editor.scale, s); }
 
     void loadFactoryPreset (int c, int i)
     {
-        if (c >= (int) std::size (editor.presetCategories) || c >= (int) std::size (editor.presetXml))
+        const auto* program = programs.find (c, i);
+
+        if (program == nullptr)
             return;
 
-        const auto& documents = editor.presetXml[(size_t) c];
-
-        if (i >= (int) std::size (documents))
-            return;
-
-        processor.loadPresetXml (documents[i]);
+        processor.loadPresetXml (program->document);
 
         if (onPresetChosen)
             onPresetChosen (c, i);
@@ -296,13 +307,12 @@ private:
 
     void loadUserPreset (int j)
     {
-        if (j >= processor.userPresetNames.size())
+        if (! juce::isPositiveAndBelow (j, processor.userPresetFiles.size()))
             return;
 
-        const auto folder = Processor::getUserPresetsFolder();
-        const auto file = folder.getChildFile (processor.userPresetNames[j] + ".xml");
+        const auto file = processor.userPresetFiles[j];
 
-        if (! file.isAChildOf (folder))
+        if (! file.isAChildOf (processor.getSettings().getUserPresetsFolder()))
             return;
 
         // A preset that has gone missing or is no longer readable changes nothing, its name included.
@@ -317,6 +327,7 @@ private:
 
     Processor& processor;
     Editor& editor;
+    vrm::UIKit::PressAccess access{ "Options", [this] { showMenu (true); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OptionsMenu)
 };

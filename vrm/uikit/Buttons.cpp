@@ -45,12 +45,23 @@ void PushButton::paintButton (juce::Graphics& g, bool, bool)
 XButton::XButton()
 {
     setRepaintsOnMouseActivity (true);
+    access.applyTo (*this);
 }
 
 void XButton::mouseUp (const juce::MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown() && onClick)
         onClick();
+}
+
+bool XButton::keyPressed (const juce::KeyPress& key)
+{
+    return access.keyPressed (key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> XButton::createAccessibilityHandler()
+{
+    return access.createAccessibilityHandler (*this);
 }
 
 void XButton::paint (juce::Graphics& g)

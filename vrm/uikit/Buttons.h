@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "PressAccess.h"
+
 #include <functional>
 
 namespace vrm::UIKit
@@ -38,9 +40,20 @@ public:
     float thickness = 2.0f;
 
     void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** Titled "Close" (an owner may give it a title of its own); Return, Space and the screen reader's press
+        call onClick. */
+    PressAccess access{ "Close", [this]
+                        {
+                            if (onClick)
+                                onClick();
+                        } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XButton)
 };
 } // namespace vrm::UIKit

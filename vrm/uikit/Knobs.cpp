@@ -21,7 +21,11 @@ namespace
     }
 } // namespace
 
-KnobSlider::KnobSlider() = default;
+KnobSlider::KnobSlider (KnobGeometry knobGeometry)
+    : geometry (knobGeometry)
+{
+}
+
 KnobSlider::~KnobSlider() = default;
 
 void KnobSlider::initialiseKnob()
@@ -91,7 +95,7 @@ void KnobSlider::drawMarks (juce::Graphics& g, float markScale, float radius)
     const auto valueStep = (std::max (getMaximum(), start) - start) / n;
     const auto angleStep = (markEndAngle - markStartAngle) / n;
     const auto angleNow = juce::roundToInt (getPointerAngle());
-    const auto style = isEnabled() ? markStyle : 1;
+    const auto style = isEnabled() ? markStyle : MarkStyle::unlit;
     const auto half = markOffImage.getHeight() / 2;
 
     for (size_t i = 0; i < markPositions.size(); ++i)
@@ -106,7 +110,8 @@ void KnobSlider::drawMarks (juce::Graphics& g, float markScale, float radius)
 
         const juce::Image* lit = &markOffImage;
         auto weight = 1.0f;
-        const auto soft = style == 4 || style == 8 || style == 9;
+        const auto soft = style == MarkStyle::softPointer || style == MarkStyle::softRedBelowZero ||
+                          style == MarkStyle::softRedAboveZero;
 
         // A single mark that fades out over one mark spacing either side of the pointer.
         auto softWeight = [&]
@@ -122,23 +127,28 @@ void KnobSlider::drawMarks (juce::Graphics& g, float markScale, float radius)
             lit = &markOnImage;
             weight = 1.0f;
         }
-        else if (style == 2)
+        else if (style == MarkStyle::fillFromStart)
         {
             lit = angleNow >= aiRounded ? &markOnImage : &markOffImage;
         }
-        else if (style == 3)
+        else if (style == MarkStyle::fillToEnd)
         {
             lit = aiRounded >= angleNow ? &markOnImage : &markOffImage;
         }
-        else if (style == 4)
+        else if (style == MarkStyle::softPointer)
         {
             lit = &markOnImage;
             weight = softWeight();
         }
-        else if (style >= 5 && style <= 7)
+        else if (style == MarkStyle::bipolarGreenRed || style == MarkStyle::bipolarOrange ||
+                 style == MarkStyle::bipolarRedGreen)
         {
-            const auto* positive = style == 5 ? &markGreenImage : (style == 6 ? &markOnImage : &markRedImage);
-            const auto* negative = style == 5 ? &markRedImage : (style == 6 ? &markOnImage : &markGreenImage);
+            const auto* positive = style == MarkStyle::bipolarGreenRed
+                                       ? &markGreenImage
+                                       : (style == MarkStyle::bipolarOrange ? &markOnImage : &markRedImage);
+            const auto* negative = style == MarkStyle::bipolarGreenRed
+                                       ? &markRedImage
+                                       : (style == MarkStyle::bipolarOrange ? &markOnImage : &markGreenImage);
 
             // A fill between zero and the value, on the side of zero the value is on; values within a
             // millionth above zero light nothing.
@@ -156,9 +166,9 @@ void KnobSlider::drawMarks (juce::Graphics& g, float markScale, float radius)
                     lit = positive;
             }
         }
-        else if (style == 8 || style == 9)
+        else if (style == MarkStyle::softRedBelowZero || style == MarkStyle::softRedAboveZero)
         {
-            const auto redSide = style == 8 ? value < 0.0 : value >= 0.0;
+            const auto redSide = style == MarkStyle::softRedBelowZero ? value < 0.0 : value >= 0.0;
             lit = redSide ? &markRedImage : &markGreenImage;
             weight = softWeight();
         }
@@ -201,14 +211,41 @@ bool KnobSlider::hitTest (int x, int y)
 
 void KnobSlider::enablementChanged()
 {
+    // Disabled, the knob dims its pointer and unlights its marks; either way it must be drawn again.
     setMouseCursor (isEnabled() ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void KnobSlider::resized()
+{
+    const auto s = getArtScale();
+    centreX = centreY = (int) (geometry.centre * s);
+    hitRadius = (float) (int) (geometry.hitRadius * s);
+}
+
+juce::AffineTransform KnobSlider::getPointerTransform() const
+{
+    const auto s = getArtScale();
+    return juce::AffineTransform::scale (s).rotated ((float) (getPointerAngle() * degreesToRadians),
+                                                     geometry.centre * s, geometry.centre * s);
+}
+
+void KnobSlider::drawMarkRing (juce::Graphics& g)
+{
+    if (markStyle == MarkStyle::none)
+        return;
+
+    const auto s = getArtScale();
+    g.setOrigin ((int) (geometry.centre * s), (int) (geometry.centre * s));
+    drawMarks (g, geometry.markScale * s, geometry.markRadius * s);
 }
 
 //==============================================================================
 // The small knob's artwork is 361 pixels square with its centre at 180.5; the clickable body has a
 // radius of 125 and the marks sit on a circle of radius 112.5.
 SmallKnob::SmallKnob (bool light)
-    : pointerImage (loadImage (Images::smallKnobPointer, Images::smallKnobPointerSize))
+    : KnobSlider ({ 361.0f, 180.5f, 125.0f, 112.5f, 1.0f })
+    , pointerImage (loadImage (Images::smallKnobPointer, Images::smallKnobPointerSize))
     , faceDarkImage (loadImage (Images::smallKnobFaceDark, Images::smallKnobFaceDarkSize))
     , faceLightImage (loadImage (Images::smallKnobFaceLight, Images::smallKnobFaceLightSize))
     , lightFace (light)
@@ -216,36 +253,23 @@ SmallKnob::SmallKnob (bool light)
     initialiseKnob();
 }
 
-void SmallKnob::resized()
-{
-    const auto s = (float) getWidth() / 361.0f;
-    centreX = centreY = (int) (180.5f * s);
-    hitRadius = (float) (int) (125.0f * s);
-}
-
 void SmallKnob::paint (juce::Graphics& g)
 {
     drawWholeImage (g, lightFace ? faceLightImage : faceDarkImage, getWidth(), getHeight());
 
-    const auto s = (float) getWidth() / 361.0f;
     g.setOpacity (isEnabled() ? 1.0f : 0.25f); // a disabled pointer shows at a quarter strength
-    drawImageWith (g, pointerImage,
-                   juce::AffineTransform::scale (s).rotated ((float) (getPointerAngle() * degreesToRadians), 180.5f * s,
-                                                             180.5f * s));
+    drawImageWith (g, pointerImage, getPointerTransform());
     g.setOpacity (1.0f);
 
-    if (markStyle != 0)
-    {
-        g.setOrigin ((int) (180.5f * s), (int) (180.5f * s));
-        drawMarks (g, s, 112.5f * s);
-    }
+    drawMarkRing (g);
 }
 
 //==============================================================================
 // The big knob's face is 800 pixels square, centred at 400, with a clickable radius of 165 and marks on
 // a circle of radius 180; its pointer artwork is 405 pixels square, centred on the face.
 BigKnob::BigKnob (bool light)
-    : faceDarkImage (loadImage (Images::bigKnobFaceDark, Images::bigKnobFaceDarkSize))
+    : KnobSlider ({ 800.0f, 400.0f, 165.0f, 180.0f, 1.0f })
+    , faceDarkImage (loadImage (Images::bigKnobFaceDark, Images::bigKnobFaceDarkSize))
     , faceLightImage (loadImage (Images::bigKnobFaceLight, Images::bigKnobFaceLightSize))
     , lightFace (light)
 {
@@ -265,11 +289,9 @@ void BigKnob::rotateMarker()
 
 void BigKnob::resized()
 {
-    const auto c = (float) getWidth() / 800.0f;
-    centreX = centreY = (int) (400.0f * c);
-    hitRadius = (float) (int) (165.0f * c);
+    KnobSlider::resized();
 
-    const auto e = (int) (405.0f * c);
+    const auto e = (int) (405.0f * getArtScale());
     marker.setBounds ((int) ((float) (getWidth() - e) * 0.5f), (int) ((float) (getHeight() - e) * 0.5f), e, e);
     rotateMarker();
 }
@@ -277,13 +299,7 @@ void BigKnob::resized()
 void BigKnob::paint (juce::Graphics& g)
 {
     drawWholeImage (g, lightFace ? faceLightImage : faceDarkImage, getWidth(), getHeight());
-
-    if (markStyle != 0)
-    {
-        const auto c = (float) getWidth() / 800.0f;
-        g.setOrigin ((int) (400.0f * c), (int) (400.0f * c));
-        drawMarks (g, c, 180.0f * c);
-    }
+    drawMarkRing (g);
 }
 
 BigKnob::Marker::Marker()
@@ -300,27 +316,19 @@ void BigKnob::Marker::paint (juce::Graphics& g)
 // The metal knob's artwork is 370 pixels square, centred at 185, with a clickable radius of 125; its
 // marks sit on a circle of radius 145 at half size.
 MetalKnob::MetalKnob()
-    : indicatorImage (loadImage (Images::metalKnobIndicator, Images::metalKnobIndicatorSize))
+    : KnobSlider ({ 370.0f, 185.0f, 125.0f, 145.0f, 0.5f })
+    , indicatorImage (loadImage (Images::metalKnobIndicator, Images::metalKnobIndicatorSize))
     , capImage (loadImage (Images::metalKnobCap, Images::metalKnobCapSize))
     , faceImage (loadImage (Images::metalKnobFace, Images::metalKnobFaceSize))
 {
     initialiseKnob();
 }
 
-void MetalKnob::resized()
-{
-    const auto d = (float) getWidth() / 370.0f;
-    centreX = centreY = (int) (185.0f * d);
-    hitRadius = (float) (int) (125.0f * d);
-}
-
 void MetalKnob::paint (juce::Graphics& g)
 {
     drawWholeImage (g, faceImage, getWidth(), getHeight());
 
-    const auto d = (float) getWidth() / 370.0f;
-    const auto turn = juce::AffineTransform::scale (d).rotated ((float) (getPointerAngle() * degreesToRadians),
-                                                                185.0f * d, 185.0f * d);
+    const auto turn = getPointerTransform();
     drawImageWith (g, capImage, turn);
 
     if (showIndicator)
@@ -330,10 +338,6 @@ void MetalKnob::paint (juce::Graphics& g)
         g.setOpacity (1.0f);
     }
 
-    if (markStyle != 0)
-    {
-        g.setOrigin ((int) (185.0f * d), (int) (185.0f * d));
-        drawMarks (g, 0.5f * d, 145.0f * d);
-    }
+    drawMarkRing (g);
 }
 } // namespace vrm::UIKit

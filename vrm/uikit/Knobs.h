@@ -11,6 +11,30 @@ namespace vrm::UIKit
     skew: image widgets move their pointers and thumbs linearly with the raw value. */
 float linearProportion (const juce::Slider& slider);
 
+/** How a knob's ring of marks is drawn. The bipolar styles fill between zero and the value, on the side of
+    zero the value is on; the soft styles light one mark at the pointer, fading over one mark's spacing. */
+enum class MarkStyle
+{
+    none = 0,             // no ring
+    unlit = 1,            // every mark unlit (a disabled knob draws its ring this way)
+    fillFromStart = 2,    // lit from the start up to the pointer
+    fillToEnd = 3,        // lit from the pointer to the end
+    softPointer = 4,      // one soft orange mark at the pointer
+    bipolarGreenRed = 5,  // green above zero, red below
+    bipolarOrange = 6,    // orange on both sides
+    bipolarRedGreen = 7,  // red above zero, green below
+    softRedBelowZero = 8, // one soft mark, red while the value is below zero, green otherwise
+    softRedAboveZero = 9, // one soft mark, red while the value is zero or above, green otherwise
+};
+
+/** Where a knob's square artwork puts things, in pixels of the artwork: its size, the turning centre (on
+    both axes), the radius of the clickable body, the circle the marks sit on, and the size of the marks
+    relative to the artwork. A knob scales all of it by its width over the artwork's size. */
+struct KnobGeometry
+{
+    float artSize, centre, hitRadius, markRadius, markScale;
+};
+
 /** The base of the image-based rotary knobs: a slider dragged vertically, without a text box, that
     reacts to clicks inside a circle only and can draw a ring of lit and unlit marks round its face.
 
@@ -21,7 +45,7 @@ float linearProportion (const juce::Slider& slider);
 class KnobSlider : public juce::Slider
 {
 public:
-    KnobSlider();
+    explicit KnobSlider (KnobGeometry geometry);
     ~KnobSlider() override;
 
     /** Called at the start of every mouse press and release that reaches the knob. */
@@ -34,11 +58,8 @@ public:
         rotary arc of 288 degrees. */
     double markStartAngle = 216.0, markEndAngle = 504.0;
 
-    /** How the mark ring is drawn: 0 none, 1 all unlit, 2 filled from the start to the pointer, 3 from the
-        pointer to the end, 4 one soft mark at the pointer, 5–7 bipolar fills from zero (5 green above and red
-        below zero, 6 orange, 7 red above and green below), 8 and 9 a soft mark that is red below (8) or
-        above (9) zero and green otherwise. */
-    int markStyle = 0;
+    /** How the mark ring is drawn. */
+    MarkStyle markStyle = MarkStyle::none;
 
     /** Number of marks in the ring. */
     int numMarks = 2;
@@ -63,6 +84,12 @@ public:
     bool hitTest (int x, int y) override;
     void enablementChanged() override;
 
+    /** Places the clickable circle for the knob's size; knobs with children of their own place them too. */
+    void resized() override;
+
+    /** Where this knob's artwork puts its centre, body and marks. */
+    const KnobGeometry geometry;
+
     /** The mark pictures; each knob owns its copies, so one knob's marks can be re-tinted alone. */
     juce::Image markOnImage, markOffImage, markGreenImage, markRedImage;
 
@@ -72,6 +99,15 @@ public:
 protected:
     /** Shared set-up of the knob kinds: vertical drag, no text box, up-down cursor, marks. */
     void initialiseKnob();
+
+    /** Screen pixels per artwork pixel at the knob's current width. */
+    float getArtScale() const { return (float) getWidth() / geometry.artSize; }
+
+    /** Scales artwork to the knob and turns it to the pointer angle about the turning centre. */
+    juce::AffineTransform getPointerTransform() const;
+
+    /** Draws the ring of marks round the turning centre, unless the style is none. Moves the origin. */
+    void drawMarkRing (juce::Graphics& g);
 
     int centreX = 0, centreY = 0;
     float hitRadius = 0.0f;
@@ -90,7 +126,6 @@ public:
     explicit SmallKnob (bool lightFace);
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
 
 private:
     juce::Image pointerImage, faceDarkImage, faceLightImage;
@@ -141,7 +176,6 @@ public:
     MetalKnob();
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
 
     bool showIndicator = true;
 

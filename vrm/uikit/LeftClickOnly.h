@@ -4,8 +4,9 @@
 
 namespace vrm::UIKit
 {
-/** Makes a widget react to the primary (left) mouse button only: presses, drags and releases of any
-    other button are dropped before they reach it. Double-clicks and the wheel pass through. */
+/** Makes a widget react to the primary (left) mouse button only: presses, drags, releases and
+    double-clicks of any other button are dropped before they reach it (a right double-click must not
+    return a knob to its default). The wheel passes through. */
 template <typename WidgetType>
 class LeftClickOnly : public WidgetType
 {
@@ -28,6 +29,12 @@ public:
     {
         if (e.mods.isLeftButtonDown())
             WidgetType::mouseUp (e);
+    }
+
+    void mouseDoubleClick (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isLeftButtonDown())
+            WidgetType::mouseDoubleClick (e);
     }
 };
 } // namespace vrm::UIKit

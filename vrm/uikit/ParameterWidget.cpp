@@ -1,35 +1,48 @@
 #include "ParameterWidget.h"
 
 #include "Buttons.h"
+#include "FocusRing.h"
 #include "HorizontalSlider.h"
 #include "Knobs.h"
 #include "LeftClickOnly.h"
+#include "ParameterAccess.h"
 #include "Switches.h"
 
 namespace vrm::UIKit
 {
 namespace
 {
-    std::unique_ptr<juce::Slider> makeSlider (WidgetType type)
+    /** The widget kind, answering the left button only, with keyboard and screen-reader access when the
+        parameter exists. */
+    template <typename Base, typename Widget, typename... Args>
+    std::unique_ptr<Base> make (ParameterAccess* access, Args&&... args)
+    {
+        if (access != nullptr)
+            return std::make_unique<ParameterControl<LeftClickOnly<Widget>>> (*access, std::forward<Args> (args)...);
+
+        return std::make_unique<LeftClickOnly<Widget>> (std::forward<Args> (args)...);
+    }
+
+    std::unique_ptr<juce::Slider> makeSlider (WidgetType type, ParameterAccess* access)
     {
         switch (type)
         {
             case WidgetType::smallKnob:
-                return std::make_unique<LeftClickOnly<SmallKnob>> (false);
+                return make<juce::Slider, SmallKnob> (access, false);
             case WidgetType::smallKnobLight:
-                return std::make_unique<LeftClickOnly<SmallKnob>> (true);
+                return make<juce::Slider, SmallKnob> (access, true);
             case WidgetType::bigKnob:
-                return std::make_unique<LeftClickOnly<BigKnob>> (false);
+                return make<juce::Slider, BigKnob> (access, false);
             case WidgetType::bigKnobLight:
-                return std::make_unique<LeftClickOnly<BigKnob>> (true);
+                return make<juce::Slider, BigKnob> (access, true);
             case WidgetType::metalKnob:
-                return std::make_unique<LeftClickOnly<MetalKnob>>();
+                return make<juce::Slider, MetalKnob> (access);
             case WidgetType::horizontalSlider:
-                return std::make_unique<LeftClickOnly<HorizontalSlider>>();
+                return make<juce::Slider, HorizontalSlider> (access);
             case WidgetType::verticalMultiSwitch:
-                return std::make_unique<LeftClickOnly<VerticalMultiSwitch>>();
+                return make<juce::Slider, VerticalMultiSwitch> (access);
             case WidgetType::horizontalMultiSwitch:
-                return std::make_unique<LeftClickOnly<HorizontalMultiSwitch>>();
+                return make<juce::Slider, HorizontalMultiSwitch> (access);
             case WidgetType::verticalSwitch:
             case WidgetType::horizontalSwitch:
             case WidgetType::pushButton:
@@ -39,16 +52,16 @@ namespace
         return {};
     }
 
-    std::unique_ptr<juce::Button> makeButton (WidgetType type)
+    std::unique_ptr<juce::Button> makeButton (WidgetType type, ParameterAccess* access)
     {
         switch (type)
         {
             case WidgetType::verticalSwitch:
-                return std::make_unique<LeftClickOnly<VerticalSwitch>>();
+                return make<juce::Button, VerticalSwitch> (access);
             case WidgetType::horizontalSwitch:
-                return std::make_unique<LeftClickOnly<HorizontalSwitch>>();
+                return make<juce::Button, HorizontalSwitch> (access);
             case WidgetType::pushButton:
-                return std::make_unique<LeftClickOnly<PushButton>>();
+                return make<juce::Button, PushButton> (access);
             case WidgetType::smallKnob:
             case WidgetType::smallKnobLight:
             case WidgetType::bigKnob:
@@ -59,6 +72,24 @@ namespace
             case WidgetType::horizontalMultiSwitch:
                 break;
         }
+
+        return {};
+    }
+
+    /** How the keyboard and screen readers work a widget type's parameter. */
+    ParameterAccess::Kind accessKind (WidgetType type)
+    {
+        if (type == WidgetType::pushButton)
+            return ParameterAccess::Kind::momentary;
+
+        return (int) type >= 10 ? ParameterAccess::Kind::toggle : ParameterAccess::Kind::ranged;
+    }
+
+    std::unique_ptr<ParameterAccess> makeAccess (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                                 WidgetType type)
+    {
+        if (auto* parameter = state.getParameter (id))
+            return std::make_unique<ParameterAccess> (*parameter, accessKind (type));
 
         return {};
     }
@@ -66,8 +97,9 @@ namespace
 
 ParameterWidget::ParameterWidget (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
                                   WidgetType widgetType)
-    : slider (makeSlider (widgetType))
-    , button (makeButton (widgetType))
+    : access (makeAccess (state, parameterID, widgetType))
+    , slider (makeSlider (widgetType, access.get()))
+    , button (makeButton (widgetType, access.get()))
     , type (widgetType)
 {
     if (slider != nullptr)
@@ -77,6 +109,39 @@ ParameterWidget::ParameterWidget (juce::AudioProcessorValueTreeState& state, con
     if (button != nullptr)
         buttonAttachment =
             std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterID, *button);
+
+    // The focus ring hugs each kind's artwork, clear of the labels printed round it: a circle just outside
+    // a knob's ring of marks (the small knob's reach 0.3 of its width from the centre, the big knob's
+    // 0.26) or just outside a metal knob's face or a button's, a pill round a switch's track. The fader
+    // takes the ring's plain frame.
+    if (auto* component = getComponent())
+    {
+        switch (type)
+        {
+            case WidgetType::smallKnob:
+            case WidgetType::smallKnobLight:
+                FocusRing::setShape (*component, 0.185f, true);
+                break;
+            case WidgetType::bigKnob:
+            case WidgetType::bigKnobLight:
+                FocusRing::setShape (*component, 0.22f, true);
+                break;
+            case WidgetType::metalKnob:
+                FocusRing::setShape (*component, 0.1f, true);
+                break;
+            case WidgetType::pushButton:
+                FocusRing::setShape (*component, 0.05f, true);
+                break;
+            case WidgetType::verticalSwitch:
+            case WidgetType::horizontalSwitch:
+            case WidgetType::verticalMultiSwitch:
+            case WidgetType::horizontalMultiSwitch:
+                FocusRing::setShape (*component, -0.06f, true);
+                break;
+            case WidgetType::horizontalSlider:
+                break;
+        }
+    }
 }
 
 ParameterWidget::~ParameterWidget() = default;

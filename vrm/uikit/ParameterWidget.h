@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "vrm/uikit/ParameterAccess.h"
+
 #include <memory>
 
 namespace vrm::UIKit
@@ -23,7 +25,8 @@ enum class WidgetType : int
 };
 
 /** Makes a toolkit widget of the given type, answering the left mouse button only, bound to one
-    parameter by the framework's attachment, and owns both. The caller adds the widget (slider or button,
+    parameter by the framework's attachment, and owns both. The widget can be reached and worked from the
+    keyboard and by screen readers (ParameterAccess). The caller adds the widget (slider or button,
     whichever is not null) to its component tree and sets its bounds and type-specific fields.
 
     Types without a widget (codes 5 and 9, or any code outside the list) make neither widget nor
@@ -37,6 +40,9 @@ public:
 
     /** The widget as a component, or null for a type without one. */
     juce::Component* getComponent() const;
+
+    /** Keyboard and screen-reader access to the parameter; declared first, so it outlives the widget. */
+    std::unique_ptr<ParameterAccess> access;
 
     // Declared in this order so that each attachment is destroyed before its widget.
     std::unique_ptr<juce::Slider> slider;

@@ -10,8 +10,28 @@ namespace vrm::UIKit
 namespace
 {
     // The switch artwork is 95 pixels thick: end caps 39 long, a middle piece 76 long that is stretched,
-    // and a 95-pixel thumb whose disc spans 87 pixels of travel room including its shadow.
-    constexpr float artThickness = 95.0f, capLength = 39.0f, middleLength = 76.0f;
+    // and a 95-pixel thumb whose disc, shadow included, needs 87 pixels of the track (7 of them shadow).
+    constexpr float artThickness = 95.0f, capLength = 39.0f, middleLength = 76.0f, thumbShadow = 7.0f;
+
+    /** How the thumb artwork sits on a track of each orientation, in artwork pixels: how far in from the
+        track's edge, how far a two-state switch's thumb is pulled back along the track (a sliding thumb
+        always by 3), and how much of the track's length a sliding thumb leaves (a two-state switch always
+        80). The upright pictures are drawn a little differently from the level ones, so the numbers
+        differ. */
+    struct ThumbPlacement
+    {
+        float across, togglePullBack, slideTravel;
+    };
+
+    constexpr ThumbPlacement horizontalThumb{ 2.0f, 3.0f, 80.0f };
+    constexpr ThumbPlacement verticalThumb{ 4.0f, 2.0f, 76.0f };
+    constexpr float toggleTravel = 80.0f, slidePullBack = 3.0f;
+
+    /** The clickable part of a switch, as open intervals of fractions of its length and thickness. */
+    struct HitArea
+    {
+        float alongLow, alongHigh, acrossLow, acrossHigh;
+    };
 
     void drawImage (juce::Graphics& g, const juce::Image& image, float scaleX, float scaleY, float x, float y)
     {
@@ -19,26 +39,65 @@ namespace
             g.drawImageTransformed (image, juce::AffineTransform::scale (scaleX, scaleY).translated (x, y));
     }
 
-    void drawImage (juce::Graphics& g, const juce::Image& image, float m, float x, float y)
+    /** A switch's component seen along its track: the track's length, and m, screen pixels per artwork
+        pixel from its thickness. */
+    struct TrackAxes
     {
-        drawImage (g, image, m, m, x, y);
-    }
+        TrackAxes (Orientation o, const juce::Component& c)
+            : orientation (o)
+            , length ((float) (o == Orientation::horizontal ? c.getWidth() : c.getHeight()))
+            , m ((float) (o == Orientation::horizontal ? c.getHeight() : c.getWidth()) / artThickness)
+        {
+        }
 
-    /** Left cap, stretched middle and right cap of a horizontal track m pixels per artwork pixel. */
-    void drawHorizontalTrack (juce::Graphics& g, const juce::Image& start, const juce::Image& middle,
-                              const juce::Image& end, float width, float m)
-    {
-        const auto capW = capLength * m - 0.5f;
-        const auto middleW = width - 2.0f * capW - 7.0f * m;
-        drawImage (g, start, m, 0.0f, 0.0f);
-        drawImage (g, middle, middleW / middleLength, m, capW, 0.0f);
-        drawImage (g, end, m, width - capW - 7.0f * m - 0.25f, 0.0f);
-    }
+        /** Draws an image scaled by (alongScale, acrossScale) at a place along and across the track. */
+        void draw (juce::Graphics& g, const juce::Image& image, float alongScale, float acrossScale, float along,
+                   float across) const
+        {
+            if (orientation == Orientation::horizontal)
+                drawImage (g, image, alongScale, acrossScale, along, across);
+            else
+                drawImage (g, image, acrossScale, alongScale, across, along);
+        }
 
-    bool inside (float v, float low, float high)
-    {
-        return low < v && v < high;
-    }
+        /** Start cap, stretched middle and end cap. With wholePixels the middle and the end cap start on
+            whole pixels, as the upright multi-position switch has them. */
+        void drawTrack (juce::Graphics& g, const SwitchTrack& track, bool wholePixels) const
+        {
+            const auto cap = capLength * m - 0.5f;
+            draw (g, track.start, m, m, 0.0f, 0.0f);
+
+            if (wholePixels)
+            {
+                const auto middle = length - std::ceil (2.0f * cap) - thumbShadow * m;
+                draw (g, track.middle, middle / middleLength, m, std::floor (cap), 0.0f);
+                draw (g, track.end, m, m, std::floor (length - cap - thumbShadow * m) - 1.0f, 0.0f);
+            }
+            else
+            {
+                const auto middle = length - 2.0f * cap - thumbShadow * m;
+                draw (g, track.middle, middle / middleLength, m, cap, 0.0f);
+                draw (g, track.end, m, m, length - cap - thumbShadow * m - 0.25f, 0.0f);
+            }
+        }
+
+        bool hits (int x, int y, const juce::Component& c, HitArea area) const
+        {
+            const auto fx = (float) x / (float) c.getWidth(), fy = (float) y / (float) c.getHeight();
+            const auto along = orientation == Orientation::horizontal ? fx : fy;
+            const auto across = orientation == Orientation::horizontal ? fy : fx;
+            return area.alongLow < along && along < area.alongHigh && area.acrossLow < across &&
+                   across < area.acrossHigh;
+        }
+
+        const ThumbPlacement& thumb() const
+        {
+            return orientation == Orientation::horizontal ? horizontalThumb : verticalThumb;
+        }
+
+        Orientation orientation;
+        float length, m;
+    };
 
     juce::Image load (const char* data, int size)
     {
@@ -46,104 +105,78 @@ namespace
     }
 } // namespace
 
+SwitchTrack SwitchTrack::load (Orientation orientation, bool light)
+{
+    using namespace Images;
+
+    if (orientation == Orientation::horizontal)
+        return light ? SwitchTrack{ loadImage (hSwitchLeftOn, hSwitchLeftOnSize),
+                                    loadImage (hSwitchMiddleOn, hSwitchMiddleOnSize),
+                                    loadImage (hSwitchRightOn, hSwitchRightOnSize) }
+                     : SwitchTrack{ loadImage (hSwitchLeftOff, hSwitchLeftOffSize),
+                                    loadImage (hSwitchMiddleOff, hSwitchMiddleOffSize),
+                                    loadImage (hSwitchRightOff, hSwitchRightOffSize) };
+
+    return light ? SwitchTrack{ loadImage (vSwitchTopOn, vSwitchTopOnSize),
+                                loadImage (vSwitchMiddleOn, vSwitchMiddleOnSize),
+                                loadImage (vSwitchBottomOn, vSwitchBottomOnSize) }
+                 : SwitchTrack{ loadImage (vSwitchTopOff, vSwitchTopOffSize),
+                                loadImage (vSwitchMiddleOff, vSwitchMiddleOffSize),
+                                loadImage (vSwitchBottomOff, vSwitchBottomOffSize) };
+}
+
 //==============================================================================
-HorizontalSwitch::HorizontalSwitch()
+TwoStateSwitch::TwoStateSwitch (Orientation o)
     : juce::Button ({})
-    , trackStartOffImage (load (Images::hSwitchLeftOff, Images::hSwitchLeftOffSize))
-    , trackMiddleOffImage (load (Images::hSwitchMiddleOff, Images::hSwitchMiddleOffSize))
-    , trackEndOffImage (load (Images::hSwitchRightOff, Images::hSwitchRightOffSize))
-    , trackStartOnImage (load (Images::hSwitchLeftOn, Images::hSwitchLeftOnSize))
-    , trackMiddleOnImage (load (Images::hSwitchMiddleOn, Images::hSwitchMiddleOnSize))
-    , trackEndOnImage (load (Images::hSwitchRightOn, Images::hSwitchRightOnSize))
+    , orientation (o)
+    , offTrack (SwitchTrack::load (o, false))
+    , onTrack (SwitchTrack::load (o, true))
     , thumbImage (load (Images::switchThumb, Images::switchThumbSize))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-void HorizontalSwitch::mouseUp (const juce::MouseEvent& e)
+void TwoStateSwitch::mouseUp (const juce::MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown())
         setToggleState (! getToggleState(), juce::sendNotificationSync);
 }
 
-bool HorizontalSwitch::hitTest (int x, int y)
+bool TwoStateSwitch::hitTest (int x, int y)
 {
-    // The pill leaves a thin margin at the ends and a tenth of the height above and below.
-    const auto fx = (float) x / (float) getWidth(), fy = (float) y / (float) getHeight();
-    return inside (fx, 0.0333f, 0.9666f) && inside (fy, 0.1f, 0.9f);
+    // The pill leaves a thin margin at its ends (a tenth when upright) and some room on either side.
+    const auto area = orientation == Orientation::horizontal ? HitArea{ 0.0333f, 0.9666f, 0.1f, 0.9f }
+                                                             : HitArea{ 0.1f, 0.9f, 0.15f, 0.85f };
+    return TrackAxes (orientation, *this).hits (x, y, *this, area);
 }
 
-void HorizontalSwitch::paintButton (juce::Graphics& g, bool, bool)
+void TwoStateSwitch::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto on = getToggleState();
-    const auto useLight = on && lightWhenOn;
-    const auto w = (float) getWidth();
-    const auto m = (float) getHeight() / artThickness;
+    const TrackAxes axes (orientation, *this);
+    const auto m = axes.m;
+    axes.drawTrack (g, on && lightWhenOn ? onTrack : offTrack, false);
 
-    drawHorizontalTrack (g, useLight ? trackStartOnImage : trackStartOffImage,
-                         useLight ? trackMiddleOnImage : trackMiddleOffImage,
-                         useLight ? trackEndOnImage : trackEndOffImage, w, m);
-
-    const auto x = on ? w - (80.0f * m + 7.0f * m) : 0.0f;
-    drawImage (g, thumbImage, m, x - 3.0f * m, 2.0f * m);
+    // On is the far end of a level switch and the top of an upright one.
+    const auto atFarEnd = (orientation == Orientation::horizontal) == on;
+    const auto along = atFarEnd ? axes.length - (toggleTravel * m + thumbShadow * m) : 0.0f;
+    const auto& thumb = axes.thumb();
+    axes.draw (g, thumbImage, m, m, along - thumb.togglePullBack * m, thumb.across * m);
 }
 
 //==============================================================================
-VerticalSwitch::VerticalSwitch()
-    : juce::Button ({})
-    , trackStartOffImage (load (Images::vSwitchTopOff, Images::vSwitchTopOffSize))
-    , trackMiddleOffImage (load (Images::vSwitchMiddleOff, Images::vSwitchMiddleOffSize))
-    , trackEndOffImage (load (Images::vSwitchBottomOff, Images::vSwitchBottomOffSize))
-    , trackStartOnImage (load (Images::vSwitchTopOn, Images::vSwitchTopOnSize))
-    , trackMiddleOnImage (load (Images::vSwitchMiddleOn, Images::vSwitchMiddleOnSize))
-    , trackEndOnImage (load (Images::vSwitchBottomOn, Images::vSwitchBottomOnSize))
+MultiPositionSwitch::MultiPositionSwitch (Orientation o)
+    : orientation (o)
+    , track (SwitchTrack::load (o, false))
     , thumbImage (load (Images::switchThumb, Images::switchThumbSize))
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void VerticalSwitch::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.mods.isLeftButtonDown())
-        setToggleState (! getToggleState(), juce::sendNotificationSync);
-}
-
-bool VerticalSwitch::hitTest (int x, int y)
-{
-    const auto fx = (float) x / (float) getWidth(), fy = (float) y / (float) getHeight();
-    return inside (fx, 0.15f, 0.85f) && inside (fy, 0.1f, 0.9f);
-}
-
-void VerticalSwitch::paintButton (juce::Graphics& g, bool, bool)
-{
-    const auto on = getToggleState();
-    const auto useLight = on && lightWhenOn;
-    const auto h = (float) getHeight();
-    const auto m = (float) getWidth() / artThickness;
-    const auto capH = capLength * m - 0.5f;
-
-    drawImage (g, useLight ? trackStartOnImage : trackStartOffImage, m, 0.0f, 0.0f);
-    drawImage (g, useLight ? trackMiddleOnImage : trackMiddleOffImage, m, (h - 2.0f * capH - 7.0f * m) / middleLength,
-               0.0f, capH);
-    drawImage (g, useLight ? trackEndOnImage : trackEndOffImage, m, 0.0f, h - capH - 7.0f * m - 0.25f);
-
-    const auto y = on ? 0.0f : h - (80.0f * m + 7.0f * m);
-    drawImage (g, thumbImage, m, 4.0f * m, y - 2.0f * m);
-}
-
-//==============================================================================
-HorizontalMultiSwitch::HorizontalMultiSwitch()
-    : trackStartImage (load (Images::hSwitchLeftOff, Images::hSwitchLeftOffSize))
-    , trackMiddleImage (load (Images::hSwitchMiddleOff, Images::hSwitchMiddleOffSize))
-    , trackEndImage (load (Images::hSwitchRightOff, Images::hSwitchRightOffSize))
-    , thumbImage (load (Images::switchThumb, Images::switchThumbSize))
-{
-    setSliderStyle (juce::Slider::RotaryHorizontalDrag);
+    const auto horizontal = orientation == Orientation::horizontal;
+    setSliderStyle (horizontal ? juce::Slider::RotaryHorizontalDrag : juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    setMouseCursor (horizontal ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::UpDownResizeCursor);
 }
 
-void HorizontalMultiSwitch::mouseDown (const juce::MouseEvent& e)
+void MultiPositionSwitch::mouseDown (const juce::MouseEvent& e)
 {
     if (onMouseDown)
         onMouseDown();
@@ -151,7 +184,7 @@ void HorizontalMultiSwitch::mouseDown (const juce::MouseEvent& e)
     juce::Slider::mouseDown (e);
 }
 
-void HorizontalMultiSwitch::mouseUp (const juce::MouseEvent& e)
+void MultiPositionSwitch::mouseUp (const juce::MouseEvent& e)
 {
     if (onMouseUp)
         onMouseUp();
@@ -159,69 +192,24 @@ void HorizontalMultiSwitch::mouseUp (const juce::MouseEvent& e)
     juce::Slider::mouseUp (e);
 }
 
-bool HorizontalMultiSwitch::hitTest (int x, int y)
+bool MultiPositionSwitch::hitTest (int x, int y)
 {
-    const auto fx = (float) x / (float) getWidth(), fy = (float) y / (float) getHeight();
-    return inside (fx, 0.1f, 0.9f) && inside (fy, 0.1f, 0.9f);
+    const auto area = orientation == Orientation::horizontal ? HitArea{ 0.1f, 0.9f, 0.1f, 0.9f }
+                                                             : HitArea{ 0.0333f, 0.9666f, 0.15f, 0.85f };
+    return TrackAxes (orientation, *this).hits (x, y, *this, area);
 }
 
-void HorizontalMultiSwitch::paint (juce::Graphics& g)
+void MultiPositionSwitch::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto m = (float) getHeight() / artThickness;
-    drawHorizontalTrack (g, trackStartImage, trackMiddleImage, trackEndImage, w, m);
+    const TrackAxes axes (orientation, *this);
+    const auto m = axes.m;
+    const auto horizontal = orientation == Orientation::horizontal;
+    axes.drawTrack (g, track, ! horizontal);
 
+    // The range start is at the left of a level switch and at the bottom of an upright one.
     const auto p = linearProportion (*this);
-    drawImage (g, thumbImage, m, p * (w - (80.0f * m + 7.0f * m)) - 3.0f * m, 2.0f * m);
-}
-
-//==============================================================================
-VerticalMultiSwitch::VerticalMultiSwitch()
-    : trackStartImage (load (Images::vSwitchTopOff, Images::vSwitchTopOffSize))
-    , trackMiddleImage (load (Images::vSwitchMiddleOff, Images::vSwitchMiddleOffSize))
-    , trackEndImage (load (Images::vSwitchBottomOff, Images::vSwitchBottomOffSize))
-    , thumbImage (load (Images::switchThumb, Images::switchThumbSize))
-{
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-}
-
-void VerticalMultiSwitch::mouseDown (const juce::MouseEvent& e)
-{
-    if (onMouseDown)
-        onMouseDown();
-
-    juce::Slider::mouseDown (e);
-}
-
-void VerticalMultiSwitch::mouseUp (const juce::MouseEvent& e)
-{
-    if (onMouseUp)
-        onMouseUp();
-
-    juce::Slider::mouseUp (e);
-}
-
-bool VerticalMultiSwitch::hitTest (int x, int y)
-{
-    const auto fx = (float) x / (float) getWidth(), fy = (float) y / (float) getHeight();
-    return inside (fx, 0.15f, 0.85f) && inside (fy, 0.0333f, 0.9666f);
-}
-
-void VerticalMultiSwitch::paint (juce::Graphics& g)
-{
-    const auto h = (float) getHeight();
-    const auto m = (float) getWidth() / artThickness;
-    const auto capH = capLength * m - 0.5f;
-    const auto middleH = h - std::ceil (2.0f * capH) - 7.0f * m;
-
-    drawImage (g, trackStartImage, m, 0.0f, 0.0f);
-    drawImage (g, trackMiddleImage, m, middleH / middleLength, 0.0f, std::floor (capH));
-    drawImage (g, trackEndImage, m, 0.0f, std::floor (h - capH - 7.0f * m) - 1.0f);
-
-    // The range start is at the bottom.
-    const auto p = linearProportion (*this);
-    drawImage (g, thumbImage, m, 4.0f * m, (1.0f - p) * (h - (76.0f * m + 7.0f * m)) - 3.0f * m);
+    const auto& thumb = axes.thumb();
+    const auto along = (horizontal ? p : 1.0f - p) * (axes.length - (thumb.slideTravel * m + thumbShadow * m));
+    axes.draw (g, thumbImage, m, m, along - slidePullBack * m, thumb.across * m);
 }
 } // namespace vrm::UIKit

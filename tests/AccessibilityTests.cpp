@@ -1,0 +1,460 @@
+#include "EditorTestSupport.h"
+#include "WidgetTestSupport.h"
+
+#include "editor/BrakkelEditor.h"
+#include "engine/BrakkelAudioProcessor.h"
+#include "standalone/StandaloneTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+/** What the host hears of the parameters: gestures begun and ended, per parameter. */
+struct HostView final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
+
+    std::map<int, int> begun, ended;
+};
+
+/** The editor in a window on screen, where keyboard focus lives, with the keys sent to it as the system
+    sends them: to the focused control first, then up through its parents; Tab moves the focus. */
+struct EditorOnScreen : ::testing::Test
+{
+    EditorOnScreen() { processor.addListener (&host); }
+
+    ~EditorOnScreen() override
+    {
+        editor.reset();
+        processor.removeListener (&host);
+    }
+
+    void open (float scale = 0.666f)
+    {
+        processor.guiSize = scale;
+        editor.reset (dynamic_cast<BrakkelEditor*> (processor.createEditor()));
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        settle();
+    }
+
+    /** The focus notice the framework sends round a moment later, as the message loop would deliver it. */
+    void settle()
+    {
+        if (editor != nullptr)
+            editor->focusRing.followKeyboardFocus();
+    }
+
+    void press (const juce::KeyPress& key)
+    {
+        editor->getPeer()->handleKeyPress (key);
+        settle();
+    }
+
+    void release()
+    {
+        editor->getPeer()->handleKeyUpOrDown (false);
+        settle();
+    }
+
+    static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor.parameters.getParameter (id); }
+
+    float plain (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+
+    void setPlain (const juce::String& id, float value)
+    {
+        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+    }
+
+    int gestures (const juce::String& id)
+    {
+        const auto index = parameter (id).getParameterIndex();
+        EXPECT_EQ (host.begun[index], host.ended[index]) << id << ": every gesture begun is ended";
+        return host.begun[index];
+    }
+
+    /** Every control of the editor with the parameter it works. */
+    std::vector<std::pair<juce::String, juce::Component*>> parameterControls() const
+    {
+        auto& e = *editor;
+        std::vector<std::pair<juce::String, juce::Component*>> controls{
+            { "engage", e.engageButton.get() },
+            { "triplet_mode", e.tripletMode->getComponent() },
+            { "pass_thru", e.passThru->getComponent() },
+            { "preserve_buffer", e.preserveBuffer->getComponent() },
+            { "min_glitch_length", e.minGlitchLength->getComponent() },
+            { "max_glitch_length", e.maxGlitchLength->getComponent() },
+            { "force_repeat", e.forceRepeat->getComponent() },
+            { "reverse_chance", e.reverseChance->getComponent() },
+            { "random_chance", e.randomChance->getComponent() },
+            { "repeat_chance", e.repeatChance->getComponent() },
+            { "user_length", e.userLength->getComponent() },
+            { "enable_envelope", e.enableEnvelope->getComponent() },
+            { "envelope_length", e.envelopeLength->getComponent() },
+            { "mix_amount", e.mixAmount->getComponent() },
+            { "pdc", e.delayCompensation.slider.get() },
+            { "deterministic", e.deterministic->getComponent() },
+            { "random_seed", &e.randomSeedField },
+        };
+
+        const char* repeats[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
+                                  "repeat_8th",       "repeat_16th",    "repeat_32nd",  "repeat_64th",
+                                  "repeat_128th",     "repeat_user" };
+
+        for (size_t i = 0; i < e.repeatKnobs.size(); ++i)
+            controls.emplace_back (repeats[i], e.repeatKnobs[i]->getComponent());
+
+        return controls;
+    }
+
+    BrakkelAudioProcessor processor;
+    HostView host;
+    std::unique_ptr<BrakkelEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorOnScreen, EveryControlIsTitledValuedAndWorkedAsItsParameter)
+{
+    open();
+    const auto controls = parameterControls();
+    ASSERT_EQ (controls.size(), (size_t) processor.getParameters().size()) << "every parameter has its control";
+
+    for (const auto& [id, control] : controls)
+    {
+        SCOPED_TRACE (id.toStdString());
+        ASSERT_NE (control, nullptr);
+        auto& p = parameter (id);
+
+        EXPECT_TRUE (control->getTitle().isNotEmpty());
+        EXPECT_EQ (control->getTitle(), p.getName (100));
+        EXPECT_TRUE (control->getWantsKeyboardFocus());
+
+        auto* handler = control->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getTitle(), p.getName (100));
+        auto* value = handler->getValueInterface();
+        ASSERT_NE (value, nullptr);
+        EXPECT_EQ (value->getCurrentValueAsString(), p.getCurrentValueAsText());
+
+        const auto before = gestures (id);
+        const auto& actions = handler->getActions();
+
+        if (actions.contains (juce::AccessibilityActionType::press))
+        {
+            // Switches and buttons: a press flips the parameter, once, as one gesture.
+            const auto wasOn = p.getValue() >= 0.5f;
+            EXPECT_TRUE (actions.invoke (juce::AccessibilityActionType::press));
+            EXPECT_EQ (p.getValue() >= 0.5f, ! wasOn);
+            EXPECT_EQ (handler->getCurrentState().isChecked(), ! wasOn);
+        }
+        else
+        {
+            // Knobs, faders and the seed: a value set by a screen reader, within the announced range.
+            const auto range = value->getRange();
+            ASSERT_TRUE (range.isValid());
+            EXPECT_EQ (range.getMinimumValue(), p.getNormalisableRange().start);
+            EXPECT_EQ (range.getMaximumValue(), p.getNormalisableRange().end);
+            EXPECT_GT (range.getInterval(), 0.0);
+
+            const auto target = range.getMinimumValue() + 0.3 * (range.getMaximumValue() - range.getMinimumValue());
+            value->setValue (target);
+            EXPECT_NEAR (plain (id), target, juce::jmax (1.0, range.getMaximumValue() * 1.0e-6));
+        }
+
+        EXPECT_EQ (value->getCurrentValueAsString(), p.getCurrentValueAsText()) << "and tells the new value";
+        EXPECT_EQ (gestures (id), before + 1) << "one host gesture";
+    }
+}
+
+TEST_F (EditorOnScreen, TheOtherControlsAreTitledAndPressable)
+{
+    open();
+
+    const auto seedBefore = plain ("random_seed");
+    EXPECT_EQ (editor->diceButton.getTitle(), "Roll Random Seed");
+    ASSERT_NE (editor->diceButton.getAccessibilityHandler(), nullptr);
+    editor->diceButton.getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_NE (plain ("random_seed"), seedBefore);
+    EXPECT_EQ (gestures ("random_seed"), 1);
+
+    EXPECT_EQ (editor->optionsMenu.getTitle(), "Options");
+    juce::Component* menuUnder = nullptr;
+    int menuItems = 0;
+    editor->optionsMenu.launchMenu = [&] (juce::PopupMenu menu, const juce::PopupMenu::Options& options)
+    {
+        menuUnder = options.getTargetComponent();
+        menuItems = menu.getNumItems();
+    };
+    editor->optionsMenu.getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_EQ (menuUnder, &editor->optionsMenu) << "the menu opens under the button";
+    EXPECT_GT (menuItems, 0);
+
+    editor->delayCompensation.setVisible (true);
+    auto& cross = editor->delayCompensation.closeButton;
+    EXPECT_EQ (cross.getTitle(), "Close delay compensation");
+    cross.getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_FALSE (editor->delayCompensation.isVisible());
+}
+
+TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
+{
+    open();
+    const auto name = [this] (const char* id) { return parameter (id).getName (100); };
+    const juce::StringArray expected{
+        name ("pass_thru"),         name ("engage"),           name ("triplet_mode"),   name ("preserve_buffer"),
+        name ("random_chance"),     name ("reverse_chance"),   name ("repeat_chance"),  name ("min_glitch_length"),
+        name ("max_glitch_length"), name ("user_length"),      name ("mix_amount"),     "Options",
+        name ("force_repeat"),      name ("repeat_3quarters"), name ("repeat_halfBar"), name ("repeat_1beat"),
+        name ("repeat_three16ths"), name ("repeat_8th"),       name ("repeat_16th"),    name ("repeat_32nd"),
+        name ("repeat_64th"),       name ("repeat_128th"),     name ("repeat_user"),    name ("enable_envelope"),
+        name ("envelope_length"),   name ("deterministic"),    name ("random_seed"),    "Roll Random Seed"
+    };
+
+    // The seed field takes part only while the seed is in use.
+    setPlain ("deterministic", 1.0f);
+    editor->grabKeyboardFocus();
+    settle();
+    ASSERT_NE (focused(), nullptr);
+
+    juce::StringArray walked;
+    walked.add (focused()->getTitle());
+
+    for (int i = 1; i < expected.size(); ++i)
+    {
+        press (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_NE (focused(), nullptr);
+        walked.add (focused()->getTitle());
+    }
+
+    EXPECT_EQ (walked.joinIntoString (" | "), expected.joinIntoString (" | "));
+
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), expected[0]) << "Tab goes round";
+
+    press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (focused()->getTitle(), expected[expected.size() - 1]) << "and Shift+Tab back";
+
+    // The delay panel, shown across the top, comes first.
+    editor->delayCompensation.setVisible (true);
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), name ("pdc"));
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), "Close delay compensation");
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), expected[0]);
+}
+
+TEST_F (EditorOnScreen, KeysStepKnobsAndFieldsAndPressSwitchesAsHostGestures)
+{
+    open();
+    setPlain ("random_seed", 1500000000.0f);
+
+    struct Case
+    {
+        const char* id;
+        float start;
+        juce::KeyPress key;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { "random_chance", 50.0f, juce::KeyPress (juce::KeyPress::upKey), 51.0f },
+        { "random_chance", 50.0f, juce::KeyPress (juce::KeyPress::leftKey), 49.0f },
+        { "random_chance", 50.0f, juce::KeyPress (juce::KeyPress::pageUpKey), 60.0f },
+        { "random_chance", 50.0f, juce::KeyPress (juce::KeyPress::homeKey), 0.0f },
+        { "random_chance", 50.0f, juce::KeyPress (juce::KeyPress::endKey), 100.0f },
+        { "min_glitch_length", 1.0f, juce::KeyPress (juce::KeyPress::rightKey), 2.0f },
+        { "user_length", 777.0f, juce::KeyPress (juce::KeyPress::downKey), 776.0f },
+        { "mix_amount", 51.0f, juce::KeyPress (juce::KeyPress::pageDownKey), 41.0f },
+        { "repeat_8th", 33.3f, juce::KeyPress (juce::KeyPress::upKey), 34.3f },
+        { "random_seed", 1500000000.0f, juce::KeyPress (juce::KeyPress::upKey), 1500000128.0f },
+        { "pass_thru", 1.0f, juce::KeyPress (juce::KeyPress::spaceKey), 0.0f },
+        { "pass_thru", 0.0f, juce::KeyPress (juce::KeyPress::returnKey), 1.0f },
+        { "deterministic", 0.0f, juce::KeyPress (juce::KeyPress::spaceKey), 1.0f },
+    };
+
+    std::map<juce::String, juce::Component*> controls;
+    for (const auto& [id, control] : parameterControls())
+        controls[id] = control;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " from " + juce::String (c.start) + " " + c.key.getTextDescription());
+        setPlain (c.id, c.start);
+        setPlain ("deterministic", juce::String (c.id) == "random_seed" ? 1.0f : plain ("deterministic"));
+        controls[c.id]->grabKeyboardFocus();
+        settle();
+        ASSERT_EQ (focused(), controls[c.id]);
+
+        const auto before = gestures (c.id);
+        press (c.key);
+        EXPECT_NEAR (plain (c.id), c.expected, 1.0e-3f);
+        EXPECT_EQ (gestures (c.id), before + 1) << "one gesture per key press";
+    }
+}
+
+TEST_F (EditorOnScreen, HeldKeysHoldTheMomentaryButtons)
+{
+    open();
+    auto* force = editor->forceRepeat->getComponent();
+    force->grabKeyboardFocus();
+    settle();
+
+    press (juce::KeyPress (juce::KeyPress::spaceKey));
+    press (juce::KeyPress (juce::KeyPress::spaceKey)); // the key repeats while held
+    EXPECT_EQ (plain ("force_repeat"), 1.0f) << "on while Space is held";
+    release();
+    EXPECT_EQ (plain ("force_repeat"), 0.0f) << "off when it is let go";
+    EXPECT_EQ (gestures ("force_repeat"), 2);
+
+    setPlain ("engage", 0.0f);
+    editor->engageButton->grabKeyboardFocus();
+    settle();
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (plain ("engage"), 1.0f) << "engaged while Return is held";
+    release();
+    EXPECT_EQ (plain ("engage"), 0.0f) << "a short press lets go again";
+}
+
+TEST_F (EditorOnScreen, DialogsTakeTheFocusAndEscapeGivesItBack)
+{
+    open();
+    editor->optionsMenu.grabKeyboardFocus();
+    settle();
+
+    editor->optionsMenu.handleResult (5); // "About..."
+    settle();
+    ASSERT_TRUE (editor->modal.isVisible());
+    ASSERT_NE (focused(), nullptr);
+    EXPECT_TRUE (editor->modal.isParentOf (focused())) << "the About panel has the keyboard";
+
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (editor->modal.isParentOf (focused())) << "Tab stays inside the dialog";
+
+    press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (editor->modal.isVisible());
+    EXPECT_EQ (focused(), &editor->optionsMenu) << "the focus is back where it was";
+}
+
+TEST_F (EditorOnScreen, TheFocusedControlWearsARingAtEverySize)
+{
+    // Pictures for people to look at, beside the test binary.
+    const auto artefacts = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    {
+        open (scale);
+
+        for (auto* control : { editor->randomChance->getComponent(), editor->passThru->getComponent(),
+                               editor->userLength->getComponent(), editor->repeatKnobs[2]->getComponent(),
+                               static_cast<juce::Component*> (editor->engageButton.get()),
+                               static_cast<juce::Component*> (&editor->optionsMenu) })
+        {
+            control->grabKeyboardFocus();
+            settle();
+            EXPECT_TRUE (editor->focusRing.isVisible());
+            EXPECT_EQ (editor->focusRing.getFollowed(), control);
+            EXPECT_TRUE (editor->focusRing.getBounds().contains (control->getBounds().getCentre()));
+        }
+
+        editor->randomChance->getComponent()->grabKeyboardFocus();
+        settle();
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        juce::FileOutputStream out (artefacts.getChildFile ("editor-focus-" + juce::String (scale) + ".png"));
+
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+
+        // The ring is drawn in the panel's orange round the knob.
+        const auto ring = editor->focusRing.getBounds();
+        int orange = 0;
+        for (int x = ring.getX(); x < ring.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, ring.getCentreY());
+            orange += (c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 90) ? 1 : 0;
+        }
+        EXPECT_GE (orange, 2) << "scale " << scale;
+    }
+}
+
+TEST_F (EditorOnScreen, NoFocusRingCoversALabelOfThePlate)
+{
+    setPlain ("deterministic", 1.0f);
+
+    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    {
+        open (scale);
+        editor->grabKeyboardFocus();
+        auto* first = focused();
+        ASSERT_NE (first, nullptr);
+
+        // Every control in turn, as Tab reaches it.
+        do
+        {
+            settle();
+            const auto covered = coveredLettering (*editor);
+            EXPECT_TRUE (covered.empty())
+                << "scale " << scale << ", " << focused()->getTitle() << ": " << covered.size()
+                << " pixels, the first at " << (covered.empty() ? juce::String() : covered.front().toString());
+            press (juce::KeyPress (juce::KeyPress::tabKey));
+        } while (focused() != first && focused() != nullptr);
+    }
+}
+
+TEST_F (EditorOnScreen, TheStandalonesTransportComesFirstInTheSameOrder)
+{
+    // As the Standalone's window stacks them: the transport bar, and the editor under it.
+    TransportPlayHead transport;
+    TransportBar bar (transport, [] {});
+    processor.guiSize = 0.666f;
+    editor.reset (dynamic_cast<BrakkelEditor*> (processor.createEditor()));
+
+    juce::Component window;
+    window.setSize (editor->getWidth(), editor->getHeight() + TransportBar::height);
+    window.addAndMakeVisible (bar);
+    bar.setBounds (0, 0, window.getWidth(), TransportBar::height);
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, TransportBar::height);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    window.grabKeyboardFocus();
+    juce::StringArray walked;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i > 0)
+            window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+
+        ASSERT_NE (focused(), nullptr);
+        walked.add (focused()->getAccessibilityHandler()->getTitle());
+    }
+
+    const juce::StringArray expected{ juce::String ("Play"), juce::String ("Tempo"), juce::String ("Audio/MIDI..."),
+                                      parameter ("pass_thru").getName (100), parameter ("engage").getName (100) };
+    EXPECT_EQ (walked.joinIntoString (" | "), expected.joinIntoString (" | "));
+
+    // Back from the panel into the transport, and the tempo moved from the keyboard.
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    ASSERT_NE (focused(), nullptr);
+    EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Tempo");
+
+    const auto tempo = transport.getTempo();
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_GT (transport.getTempo(), tempo);
+
+    editor.reset();
+}
