@@ -188,11 +188,16 @@ namespace
 
 juce::AudioBuffer<float> synthesiseDemoLoop (double sampleRate, double bpm, int numSamples)
 {
-    juce::AudioBuffer<float> out (2, juce::jmax (0, numSamples));
-    out.clear();
-
     // A bar is four beats.
     const auto samplesPerStep = sampleRate * 60.0 / bpm * 4.0 / stepsPerBar;
+    return synthesiseDemoLoop (
+        sampleRate, [samplesPerStep] (int step) { return step * samplesPerStep; }, numSamples);
+}
+
+juce::AudioBuffer<float> synthesiseDemoLoop (double sampleRate, const SixteenthTimes& sixteenthTimes, int numSamples)
+{
+    juce::AudioBuffer<float> out (2, juce::jmax (0, numSamples));
+    out.clear();
 
     std::map<Drum, DrumShape> shapes;
 
@@ -202,13 +207,13 @@ juce::AudioBuffer<float> synthesiseDemoLoop (double sampleRate, double bpm, int 
 
     for (int patternStart = 0;; patternStart += patternSteps)
     {
-        if (patternStart * samplesPerStep >= numSamples)
+        if (sixteenthTimes (patternStart) >= numSamples)
             break;
 
         for (const auto& hit : pattern)
         {
             const auto step = patternStart + hit.step;
-            const auto start = (juce::int64) std::llround (step * samplesPerStep);
+            const auto start = (juce::int64) std::llround (sixteenthTimes (step));
 
             if (start < numSamples)
                 addHit (out, hit.drum, shapes.at (hit.drum), (int) start, sampleRate,

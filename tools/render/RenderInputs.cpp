@@ -45,7 +45,7 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
     return reader;
 }
 
-std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, double bpm)
+std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, const QuarterTimes& quarterTimes)
 {
     if (! file.existsAsFile())
         throw Failure (exitBadInput, "cannot read " + quoted (file) + ": no such file");
@@ -79,9 +79,9 @@ std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, doub
         if (message.isMetaEvent()) // hosts keep tempo, names and the like to themselves
             continue;
 
-        const auto seconds =
-            ticksPerBeat > 0 ? message.getTimeStamp() / ticksPerBeat * 60.0 / bpm : message.getTimeStamp();
-        events.push_back ({ (juce::int64) std::llround (seconds * sampleRate), message });
+        const auto sample = ticksPerBeat > 0 ? quarterTimes (message.getTimeStamp() / ticksPerBeat)
+                                             : message.getTimeStamp() * sampleRate;
+        events.push_back ({ (juce::int64) std::llround (sample), message });
     }
 
     return events;

@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <vector>
 
 class BrakkelAudioProcessor;
@@ -21,8 +22,12 @@ struct TimedMidi
     Throws Failure (exitBadInput). */
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file);
 
-/** The notes and other channel messages of a MIDI file, on their beats at `bpm`. Throws Failure. */
-std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, double bpm);
+/** Where a position in quarter notes falls in the render, in samples (a fraction allowed). */
+using QuarterTimes = std::function<double (double quarters)>;
+
+/** The notes and other channel messages of a MIDI file, on their beats as `quarterTimes` places them (files
+    timed in SMPTE frames keep their times in seconds). Throws Failure. */
+std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, const QuarterTimes& quarterTimes);
 
 /** Applies --preset-file or --preset (the "Default" program when neither is given); returns the
     program's name. Throws Failure. */

@@ -2,6 +2,7 @@
 
 #include "DemoLoop.h"
 #include "RenderInputs.h"
+#include "RenderPlayHead.h"
 #include "RenderPlot.h"
 #include "SourceAudio.h"
 #include "WavFileWriter.h"
@@ -20,31 +21,6 @@ namespace
     /** Seeds the renderer picks stay this small, so the integer parameter holds them exactly and the seed the
         summary reports reproduces the render with --seed. */
     constexpr int largestChosenSeed = 1000000;
-
-    //==============================================================================
-    /** The transport of an offline render: playing from time 0 at a fixed tempo in 4/4. */
-    struct RenderPlayHead final : juce::AudioPlayHead
-    {
-        double bpm = 120.0;
-        double sampleRate = 48000.0;
-        juce::int64 time = 0;
-        bool playing = false;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            const auto beats = (double) time / sampleRate * bpm / 60.0;
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature{});
-            info.setTimeInSamples (time);
-            info.setTimeInSeconds ((double) time / sampleRate);
-            info.setPpqPosition (beats);
-            info.setPpqPositionOfLastBarStart (std::floor (beats / GlitchEngine::beatsPerBar) *
-                                               GlitchEngine::beatsPerBar);
-            info.setIsPlaying (playing);
-            return info;
-        }
-    };
 
     //==============================================================================
     /** Streams the output into a file beside the target and moves it into place at the end, so a failed
@@ -104,9 +80,9 @@ namespace
         the input is copied in, processed where it lies and written from there. Returns the milliseconds
         spent inside processBlock. */
     template <typename SampleType>
-    double renderBlocks (BrakkelAudioProcessor& processor, RenderPlayHead& playHead, const Options& options,
-                         SourceAudio& source, const std::vector<TimedMidi>& midiEvents, WavFileWriter& writer,
-                         PeakColumns* inputPeaks, PeakColumns* outputPeaks, Summary& summary,
+    double renderBlocks (BrakkelAudioProcessor& processor, RenderPlayHead& playHead, const TempoMap& tempoMap,
+                         const Options& options, SourceAudio& source, const std::vector<TimedMidi>& midiEvents,
+                         WavFileWriter& writer, PeakColumns* inputPeaks, PeakColumns* outputPeaks, Summary& summary,
                          const ProgressCallback& progress)
     {
         constexpr auto isFloat = std::is_same_v<SampleType, float>;
@@ -133,6 +109,14 @@ namespace
 
             if (const auto boundary = display.nextBoundaryTime.load(); boundary >= time && boundary < end)
                 end = boundary + 1;
+
+            // A block has one tempo: it ends where the tempo changes. The first block at a new tempo is a
+            // single sample, after which the engine tells where its next boundary falls at that tempo.
+            if (const auto change = tempoMap.nextChangeAfter (time); change && *change < end)
+                end = *change;
+
+            if (tempoMap.changesAt (time))
+                end = time + 1;
 
             const auto n = (int) (end - time);
             const auto& channels = writer.reserve (n);
@@ -187,6 +171,10 @@ namespace
 
             writer.commit (n);
 
+            // The engine's bar at each tempo, for the picture's slice grid.
+            if (time == 0 || tempoMap.changesAt (time))
+                summary.barLengths.push_back (display.samplesPerBar.load());
+
             if (outputPeaks != nullptr)
                 outputPeaks->add (channels.data(), time, n);
 
@@ -217,53 +205,65 @@ Summary render (const Options& options, const ProgressCallback& progress)
 {
     Summary summary;
 
-    // The audio to play through the effect.
+    // The audio to play through the effect: a file plays at its own rate.
     std::optional<SourceAudio> source;
-    double sampleRate = options.sampleRate.value_or (48000.0);
-    const auto samplesPerBarAt = [&] (double rate) { return rate * 60.0 / options.bpm * GlitchEngine::beatsPerBar; };
-    const auto lengthFor = [&] (double rate, juce::int64 fallback)
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    auto sampleRate = options.sampleRate.value_or (48000.0);
+
+    if (! options.demo)
+    {
+        reader = openWav (options.input);
+        sampleRate = reader->sampleRate;
+
+        if (options.sampleRate && ! juce::exactlyEqual (*options.sampleRate, sampleRate))
+            summary.warnings.add ("rendered at the input's " + plain (sampleRate) +
+                                  " Hz; --sample-rate sets the rate of --demo only (brakkel-render does not resample)");
+    }
+
+    // The host's timeline: the tempo map, or --bpm throughout, in bars of the meter.
+    const auto tempoMap = options.tempoMap.empty() ? TempoMap (options.bpm, options.meter, sampleRate)
+                                                   : TempoMap (options.tempoMap, options.meter, sampleRate);
+
+    const auto lengthFor = [&] (juce::int64 fallback)
     {
         if (options.seconds)
-            return (juce::int64) std::llround (*options.seconds * rate);
+            return (juce::int64) std::llround (*options.seconds * sampleRate);
 
         if (options.bars)
-            return (juce::int64) std::llround (*options.bars * samplesPerBarAt (rate));
+            return (juce::int64) std::llround (tempoMap.sampleAtBar (*options.bars));
 
         return fallback;
     };
 
     if (options.demo)
     {
-        const auto length =
-            lengthFor (sampleRate, (juce::int64) std::llround (demoBars * samplesPerBarAt (sampleRate)));
+        const auto length = lengthFor ((juce::int64) std::llround (tempoMap.sampleAtBar (demoBars)));
 
         if (length > std::numeric_limits<int>::max())
             throw usage ("--demo renders at most " + juce::String (std::numeric_limits<int>::max()) + " samples");
 
-        source.emplace (synthesiseDemoLoop (sampleRate, options.bpm, (int) juce::jmax ((juce::int64) 1, length)));
+        // The drums play on the host's sixteenths, through every change of tempo.
+        source.emplace (synthesiseDemoLoop (
+            sampleRate, [&] (int step) { return tempoMap.sampleAtSixteenth (step); },
+            (int) juce::jmax ((juce::int64) 1, length)));
         summary.numSamples = length;
     }
     else
     {
-        auto reader = openWav (options.input);
-        sampleRate = reader->sampleRate;
         source.emplace (std::move (reader), options.input);
-
-        if (options.sampleRate && ! juce::exactlyEqual (*options.sampleRate, sampleRate))
-            summary.warnings.add ("rendered at the input's " + plain (sampleRate) +
-                                  " Hz; --sample-rate sets the rate of --demo only (brakkel-render does not resample)");
-
-        summary.numSamples = lengthFor (sampleRate, source->getNumSamples());
+        summary.numSamples = lengthFor (source->getNumSamples());
     }
 
     if (summary.numSamples < 1)
         throw usage ("the render would be shorter than one sample");
 
     summary.sampleRate = sampleRate;
-    summary.samplesPerBar = samplesPerBarAt (sampleRate);
 
-    const auto midiEvents = options.midiFile != juce::File() ? readMidi (options.midiFile, sampleRate, options.bpm)
-                                                             : std::vector<TimedMidi>{};
+    // Notes sit on their beats, as a host places a MIDI clip on its timeline.
+    const auto midiEvents = options.midiFile != juce::File()
+                                ? readMidi (options.midiFile, sampleRate,
+                                            [&] (double quarters) { return tempoMap.sampleAtQuarter (quarters); })
+                                : std::vector<TimedMidi>{};
 
     // The processor, set up as the options say.
     auto processor = std::make_unique<BrakkelAudioProcessor>();
@@ -296,6 +296,7 @@ Summary render (const Options& options, const ProgressCallback& progress)
     }
 
     processor->reverseGuard = options.reverseGuard;
+    processor->followHostBars = options.followHostBars;
 
     if (! midiEvents.empty())
         processor->useMidi = true;
@@ -313,9 +314,7 @@ Summary render (const Options& options, const ProgressCallback& progress)
 
     // Play it as a host would: prepare, one empty block with the transport stopped (a plug-in a host has
     // loaded has been running before play is pressed, so its mix is settled), then play from time 0.
-    RenderPlayHead playHead;
-    playHead.bpm = options.bpm;
-    playHead.sampleRate = sampleRate;
+    RenderPlayHead playHead (tempoMap);
 
     processor->setNonRealtime (true);
     processor->setProcessingPrecision (options.doublePrecision ? juce::AudioProcessor::doublePrecision
@@ -346,10 +345,11 @@ Summary render (const Options& options, const ProgressCallback& progress)
 
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
     const auto engineMilliseconds =
-        options.doublePrecision ? renderBlocks<double> (*processor, playHead, options, *source, midiEvents, writer,
-                                                        peaks (inputPeaks), peaks (outputPeaks), summary, progress)
-                                : renderBlocks<float> (*processor, playHead, options, *source, midiEvents, writer,
-                                                       peaks (inputPeaks), peaks (outputPeaks), summary, progress);
+        options.doublePrecision
+            ? renderBlocks<double> (*processor, playHead, tempoMap, options, *source, midiEvents, writer,
+                                    peaks (inputPeaks), peaks (outputPeaks), summary, progress)
+            : renderBlocks<float> (*processor, playHead, tempoMap, options, *source, midiEvents, writer,
+                                   peaks (inputPeaks), peaks (outputPeaks), summary, progress);
 
     writer.finish();
     summary.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
@@ -363,13 +363,15 @@ Summary render (const Options& options, const ProgressCallback& progress)
     if (plotFile)
     {
         PlotContent content;
-        content.title = "brakkel  |  " + summary.programName + "  |  " + plain (options.bpm) + " BPM  |  seed " +
+        content.title = "brakkel  |  " + summary.programName + "  |  " + tempoDescription (options) + "  |  seed " +
                         juce::String (summary.seed) + "  |  " + juce::String (summary.glitches.size()) +
                         " glitches  |  " +
                         (options.demo ? juce::String ("demo drum loop") : options.input.getFileName());
         content.numSamples = summary.numSamples;
-        content.samplesPerBar = summary.samplesPerBar;
+        content.tempoMap = &tempoMap;
+        content.barLengths = summary.barLengths;
         content.slicesPerBar = summary.slicesPerBar;
+        content.followHostBars = options.followHostBars;
         content.input = &inputPeaks->get();
         content.output = &outputPeaks->get();
         content.glitches = &summary.glitches;
