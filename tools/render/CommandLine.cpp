@@ -8,7 +8,8 @@ juce::String describe (const Summary& summary, const Options& options)
 {
     auto line =
         juce::String (summary.secondsOfAudio(), 1) + " s at " + plain (summary.sampleRate) + " Hz through \"" +
-        summary.programName + "\" at " + plain (options.bpm) + " BPM, seed " + juce::String (summary.seed) +
+        summary.programName + "\"" + (options.tempoMap.empty() ? " at " : " with ") + tempoDescription (options) +
+        ", seed " + juce::String (summary.seed) +
         (summary.seedWasChosen ? " (picked; --seed " + juce::String (summary.seed) + " repeats it)" : juce::String()) +
         ": " + juce::String (summary.glitches.size()) + " glitches, " +
         juce::String (juce::roundToInt (summary.speed())) + "x real time -> " + options.output.getFileName();

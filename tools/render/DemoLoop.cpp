@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace render
 {
@@ -85,12 +87,63 @@ namespace
         return { 0.0, 0.0f, 0.0f };
     }
 
-    void addHit (juce::AudioBuffer<float>& out, Drum drum, int start, double sampleRate, std::uint32_t seed)
+    /** What every hit of one drum has in common, sample by sample: the pitched part of its sound and the
+        envelope of its noise. Worked out once per drum with exactly the arithmetic a single hit would do,
+        so a loop of any length costs one evaluation of each curve, not one per hit. */
+    struct DrumShape
+    {
+        std::vector<double> tone;          // the noise-free part of the hit
+        std::vector<double> noiseEnvelope; // what the noise is multiplied by, before its level
+    };
+
+    DrumShape shapeOf (Drum drum, int length, double sampleRate)
+    {
+        DrumShape shape;
+        shape.tone.resize ((size_t) length, 0.0);
+        shape.noiseEnvelope.resize ((size_t) length, 0.0);
+        double phase = 0.0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = i / sampleRate;
+            auto& tone = shape.tone[(size_t) i];
+            auto& noiseEnvelope = shape.noiseEnvelope[(size_t) i];
+
+            switch (drum)
+            {
+                case Drum::kick:
+                    // Pitch falls from about 170 Hz to 48 Hz; a 3 ms noise click marks the beater.
+                    phase += twoPi * (48.0 + 120.0 * std::exp (-t * 35.0)) / sampleRate;
+                    tone = std::sin (phase) * std::exp (-t * 6.5) * 0.9;
+                    noiseEnvelope = 1.0 - t / 0.003;
+                    break;
+                case Drum::snare:
+                case Drum::ghostSnare:
+                    // Two drum-head modes and a burst of bright noise for the wires.
+                    tone = std::sin (twoPi * 190.0 * t) * std::exp (-t * 25.0) * 0.35 +
+                           std::sin (twoPi * 330.0 * t) * std::exp (-t * 30.0) * 0.15;
+                    noiseEnvelope = std::exp (-t * 16.0);
+                    break;
+                case Drum::closedHat:
+                    noiseEnvelope = std::exp (-t * 70.0);
+                    break;
+                case Drum::openHat:
+                    noiseEnvelope = std::exp (-t * 9.0);
+                    break;
+            }
+        }
+
+        return shape;
+    }
+
+    void addHit (juce::AudioBuffer<float>& out, Drum drum, const DrumShape& shape, int start, double sampleRate,
+                 std::uint32_t seed)
     {
         const auto voice = voiceOf (drum);
-        const auto length = juce::jmin ((int) (voice.seconds * sampleRate), out.getNumSamples() - start);
+        const auto length = juce::jmin ((int) shape.tone.size(), out.getNumSamples() - start);
+        auto* left = out.getWritePointer (0, start);
+        auto* right = out.getWritePointer (1, start);
         Noise noise (seed);
-        double phase = 0.0;
         float previousNoise = 0.0f;
 
         for (int i = 0; i < length; ++i)
@@ -99,65 +152,72 @@ namespace
             const auto n = noise.next();
             const auto bright = n - previousNoise; // first difference: a gentle high-pass for the noise
             previousNoise = n;
+            const auto tone = shape.tone[(size_t) i];
+            const auto noiseEnvelope = shape.noiseEnvelope[(size_t) i];
             double v = 0.0;
 
             switch (drum)
             {
                 case Drum::kick:
-                {
-                    // Pitch falls from about 170 Hz to 48 Hz; a 3 ms noise click marks the beater.
-                    phase += twoPi * (48.0 + 120.0 * std::exp (-t * 35.0)) / sampleRate;
-                    v = std::sin (phase) * std::exp (-t * 6.5) * 0.9;
+                    v = tone;
 
                     if (t < 0.003)
-                        v += n * (1.0 - t / 0.003) * 0.3;
+                        v += n * noiseEnvelope * 0.3;
 
                     break;
-                }
                 case Drum::snare:
                 case Drum::ghostSnare:
                 {
-                    // Two drum-head modes and a burst of bright noise for the wires.
                     const auto level = drum == Drum::snare ? 1.0 : 0.3;
-                    v = level * (std::sin (twoPi * 190.0 * t) * std::exp (-t * 25.0) * 0.35 +
-                                 std::sin (twoPi * 330.0 * t) * std::exp (-t * 30.0) * 0.15 +
-                                 bright * std::exp (-t * 16.0) * 0.45);
+                    v = level * (tone + bright * noiseEnvelope * 0.45);
                     break;
                 }
                 case Drum::closedHat:
-                    v = bright * std::exp (-t * 70.0) * 0.22;
+                    v = bright * noiseEnvelope * 0.22;
                     break;
                 case Drum::openHat:
-                    v = bright * std::exp (-t * 9.0) * 0.16;
+                    v = bright * noiseEnvelope * 0.16;
                     break;
             }
 
-            out.addSample (0, start + i, (float) v * voice.left);
-            out.addSample (1, start + i, (float) v * voice.right);
+            left[i] += (float) v * voice.left;
+            right[i] += (float) v * voice.right;
         }
     }
 } // namespace
 
 juce::AudioBuffer<float> synthesiseDemoLoop (double sampleRate, double bpm, int numSamples)
 {
+    // A bar is four beats.
+    const auto samplesPerStep = sampleRate * 60.0 / bpm * 4.0 / stepsPerBar;
+    return synthesiseDemoLoop (
+        sampleRate, [samplesPerStep] (int step) { return step * samplesPerStep; }, numSamples);
+}
+
+juce::AudioBuffer<float> synthesiseDemoLoop (double sampleRate, const SixteenthTimes& sixteenthTimes, int numSamples)
+{
     juce::AudioBuffer<float> out (2, juce::jmax (0, numSamples));
     out.clear();
 
-    // A bar is four beats.
-    const auto samplesPerStep = sampleRate * 60.0 / bpm * 4.0 / stepsPerBar;
+    std::map<Drum, DrumShape> shapes;
+
+    for (const auto& hit : pattern)
+        if (shapes.count (hit.drum) == 0)
+            shapes.emplace (hit.drum, shapeOf (hit.drum, (int) (voiceOf (hit.drum).seconds * sampleRate), sampleRate));
 
     for (int patternStart = 0;; patternStart += patternSteps)
     {
-        if (patternStart * samplesPerStep >= numSamples)
+        if (sixteenthTimes (patternStart) >= numSamples)
             break;
 
         for (const auto& hit : pattern)
         {
             const auto step = patternStart + hit.step;
-            const auto start = (juce::int64) std::llround (step * samplesPerStep);
+            const auto start = (juce::int64) std::llround (sixteenthTimes (step));
 
             if (start < numSamples)
-                addHit (out, hit.drum, (int) start, sampleRate, (std::uint32_t) (step * 31 + (int) hit.drum + 1));
+                addHit (out, hit.drum, shapes.at (hit.drum), (int) start, sampleRate,
+                        (std::uint32_t) (step * 31 + (int) hit.drum + 1));
         }
     }
 

@@ -28,6 +28,27 @@ foreach (kind wav png)
     endif()
 endforeach()
 
+# A tempo map in 7/8, the effect following the host's bars.
+execute_process (
+    COMMAND "${RENDER}" --demo --bars 3 --tempo-map 0:120,2:90 --meter 7/8 --follow-host-bars --seed 7
+            -o "${WORK}/map.wav" --plot "${WORK}/map.png"
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors)
+
+if (NOT result EQUAL 0 OR NOT output MATCHES "with tempo map 0:120,2:90 in 7/8, following host bars")
+    message (FATAL_ERROR "the tempo map render gave ${result}: ${output}${errors}")
+endif()
+
+execute_process (
+    COMMAND "${RENDER}" --demo --tempo-map 2:120 -o "${WORK}/never.wav"
+    RESULT_VARIABLE result
+    ERROR_VARIABLE errors)
+
+if (NOT result EQUAL 2 OR NOT errors MATCHES "--tempo-map starts at bar 0")
+    message (FATAL_ERROR "a map without bar 0 gave exit code ${result} and: ${errors}")
+endif()
+
 execute_process (
     COMMAND "${RENDER}" --demo --preset "No Such Program" -o "${WORK}/never.wav"
     RESULT_VARIABLE result

@@ -9,7 +9,7 @@
 
 namespace render
 {
-juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
     if (file.isDirectory())
         throw Failure (exitBadInput, "cannot read " + quoted (file) + ": it is a folder");
@@ -42,18 +42,10 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
         throw Failure (exitBadInput, quoted (file) + " has a sample rate of " + plain (reader->sampleRate) +
                                          " Hz; brakkel-render takes 8000 to 384000 Hz");
 
-    const auto length = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> audio (2, length);
-
-    // A mono file fills both channels.
-    if (! reader->read (&audio, 0, length, 0, true, true))
-        throw Failure (exitBadInput, "cannot read the audio of " + quoted (file));
-
-    sampleRate = reader->sampleRate;
-    return audio;
+    return reader;
 }
 
-std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, double bpm)
+std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, const QuarterTimes& quarterTimes)
 {
     if (! file.existsAsFile())
         throw Failure (exitBadInput, "cannot read " + quoted (file) + ": no such file");
@@ -87,9 +79,9 @@ std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, doub
         if (message.isMetaEvent()) // hosts keep tempo, names and the like to themselves
             continue;
 
-        const auto seconds =
-            ticksPerBeat > 0 ? message.getTimeStamp() / ticksPerBeat * 60.0 / bpm : message.getTimeStamp();
-        events.push_back ({ (juce::int64) std::llround (seconds * sampleRate), message });
+        const auto sample = ticksPerBeat > 0 ? quarterTimes (message.getTimeStamp() / ticksPerBeat)
+                                             : message.getTimeStamp() * sampleRate;
+        events.push_back ({ (juce::int64) std::llround (sample), message });
     }
 
     return events;

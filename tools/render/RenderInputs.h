@@ -2,8 +2,9 @@
 
 #include "RenderOptions.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <vector>
 
 class BrakkelAudioProcessor;
@@ -17,11 +18,16 @@ struct TimedMidi
     juce::MidiMessage message;
 };
 
-/** A WAV file as two channels (a mono file fills both) and its rate. Throws Failure (exitBadInput). */
-juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate);
+/** A reader of a WAV file that brakkel-render can play: PCM or float, mono or stereo, at a rate it takes.
+    Throws Failure (exitBadInput). */
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file);
 
-/** The notes and other channel messages of a MIDI file, on their beats at `bpm`. Throws Failure. */
-std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, double bpm);
+/** Where a position in quarter notes falls in the render, in samples (a fraction allowed). */
+using QuarterTimes = std::function<double (double quarters)>;
+
+/** The notes and other channel messages of a MIDI file, on their beats as `quarterTimes` places them (files
+    timed in SMPTE frames keep their times in seconds). Throws Failure. */
+std::vector<TimedMidi> readMidi (const juce::File& file, double sampleRate, const QuarterTimes& quarterTimes);
 
 /** Applies --preset-file or --preset (the "Default" program when neither is given); returns the
     program's name. Throws Failure. */

@@ -81,6 +81,69 @@ namespace
         return (int) *value;
     }
 
+    /** The tempo limits of --bpm and of each tempo in a map. */
+    constexpr double slowestBpm = 20.0, fastestBpm = 999.0;
+
+    /** Bars of a tempo map, like --bars, stop at this. */
+    constexpr int lastMapBar = 100000;
+
+    /** Reads "0:120,32:90": bar:bpm pairs, starting at bar 0, bars rising. */
+    std::vector<TempoChange> parseTempoMap (const juce::String& text)
+    {
+        const juce::String example = " (for example --tempo-map 0:120,32:90: 120 BPM from the start, 90 from bar 32)";
+        std::vector<TempoChange> changes;
+
+        for (const auto& entry : juce::StringArray::fromTokens (text, ",", ""))
+        {
+            const auto pair = entry.trim();
+            const auto bar = parseNumber (pair.upToFirstOccurrenceOf (":", false, false));
+            const auto bpm = parseNumber (pair.fromFirstOccurrenceOf (":", false, false));
+
+            if (! pair.containsChar (':') || ! bar || ! bpm)
+                throw usage ("--tempo-map takes bar:bpm pairs separated by commas, and '" + pair + "' is not one" +
+                             example);
+
+            if (! juce::exactlyEqual (*bar, std::floor (*bar)) || *bar < 0.0 || *bar > lastMapBar)
+                throw usage ("--tempo-map: the bar of '" + pair + "' is not a whole number from 0 to " +
+                             juce::String (lastMapBar) + " (bars count from 0 at the start of the render)");
+
+            if (*bpm < slowestBpm || *bpm > fastestBpm)
+                throw usage ("--tempo-map: the tempo of '" + pair + "' is not from " + plain (slowestBpm) + " to " +
+                             plain (fastestBpm) + " BPM");
+
+            if (changes.empty() && *bar > 0.0)
+                throw usage ("--tempo-map starts at bar 0, with the tempo the render starts at" + example);
+
+            if (! changes.empty() && (int) *bar <= changes.back().bar)
+                throw usage ("--tempo-map: bar " + plain (*bar) + " comes after bar " +
+                             juce::String (changes.back().bar) + "; the bars of a map rise" + example);
+
+            changes.push_back ({ (int) *bar, *bpm });
+        }
+
+        if (changes.empty())
+            throw usage ("--tempo-map takes bar:bpm pairs separated by commas" + example);
+
+        return changes;
+    }
+
+    /** Reads a time signature, "3/4" or "7/8". */
+    Meter parseMeter (const juce::String& text)
+    {
+        const auto numerator = parseNumber (text.upToFirstOccurrenceOf ("/", false, false));
+        const auto denominator = parseNumber (text.fromFirstOccurrenceOf ("/", false, false));
+        const auto isWhole = [] (std::optional<double> n, double highest)
+        { return n && juce::exactlyEqual (*n, std::floor (*n)) && *n >= 1.0 && *n <= highest; };
+
+        if (! text.containsChar ('/') || ! isWhole (numerator, 64.0) || ! isWhole (denominator, 64.0) ||
+            ! juce::isPowerOfTwo ((int) *denominator))
+            throw usage ("--meter takes a time signature such as 4/4, 3/4 or 7/8 (1 to 64 beats of a whole, "
+                         "half, quarter, 8th, 16th, 32nd or 64th note), not '" +
+                         text + "'");
+
+        return { (int) *numerator, (int) *denominator };
+    }
+
     juce::String factoryProgramList()
     {
         juce::StringArray names;
@@ -143,7 +206,7 @@ namespace
 Options parseArguments (const juce::StringArray& args)
 {
     Options options;
-    bool haveInput = false;
+    bool haveInput = false, haveBpm = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -186,7 +249,16 @@ Options parseArguments (const juce::StringArray& args)
         else if (option == "--plot")
             options.plot = fileFromArgument (value());
         else if (option == "--bpm")
-            options.bpm = numberOption (option, value(), 20.0, 999.0);
+        {
+            options.bpm = numberOption (option, value(), slowestBpm, fastestBpm);
+            haveBpm = true;
+        }
+        else if (option == "--tempo-map")
+            options.tempoMap = parseTempoMap (value());
+        else if (option == "--meter")
+            options.meter = parseMeter (value());
+        else if (option == "--follow-host-bars")
+            flag (options.followHostBars);
         else if (option == "--bars")
             options.bars = numberOption (option, value(), 0.01, 100000.0);
         else if (option == "--seconds")
@@ -260,6 +332,9 @@ Options parseArguments (const juce::StringArray& args)
     if (options.bars && options.seconds)
         throw usage ("give --bars or --seconds, not both");
 
+    if (haveBpm && ! options.tempoMap.empty())
+        throw usage ("give --bpm or --tempo-map, not both: the map's first tempo (0:BPM) is where the render starts");
+
     if (options.presetName.isNotEmpty() && options.presetFile != juce::File())
         throw usage ("give --preset or --preset-file, not both");
 
@@ -275,6 +350,29 @@ Options parseArguments (const juce::StringArray& args)
     return options;
 }
 
+juce::String tempoDescription (const Options& options)
+{
+    auto text = plain (options.bpm) + " BPM";
+
+    if (! options.tempoMap.empty())
+    {
+        juce::StringArray changes; // as the command line takes them
+
+        for (const auto& change : options.tempoMap)
+            changes.add (juce::String (change.bar) + ":" + plain (change.bpm));
+
+        text = "tempo map " + changes.joinIntoString (",");
+    }
+
+    if (options.meter != Meter{})
+        text << " in " << options.meter.numerator << "/" << options.meter.denominator;
+
+    if (options.followHostBars)
+        text << ", following host bars";
+
+    return text;
+}
+
 juce::String helpText()
 {
     return R"(brakkel-render: plays audio through brakkel offline, as a host would, and writes the result.
@@ -287,14 +385,24 @@ input and output
   --demo                 a drum loop made on the spot instead of a file (8 bars unless told otherwise)
   -o, --output FILE      the WAV to write: stereo, at the input's rate (default for --demo: brakkel-demo.wav)
   --bits 24|32           24-bit integer (default) or 32-bit float
-  --plot FILE.png        a picture of input and output over time, with the slice grid and each glitch
-                         coloured: forwards, reversed, and the repeated cycles of a beat repeat
+  --plot FILE.png        a picture of input and output over time, with the host's bar lines, the effect's
+                         slices and each glitch coloured: forwards, reversed, and the repeated cycles of a
+                         beat repeat
 
 time
-  --bpm N                tempo, 20 to 999 (default 120); a bar is four beats
+  --bpm N                tempo, 20 to 999 (default 120)
+  --tempo-map BAR:BPM,...  tempo changes at the start of bars, counted from 0 at the start of the render:
+                         0:120,32:90 plays 120 BPM, then 90 from bar 32 (the picture's bar 33, as hosts
+                         count); starts at bar 0, instead of --bpm
+  --meter N/D            the host's time signature, for example 3/4 or 7/8 (default 4/4): the bars of
+                         --bars, --tempo-map and the picture
+  --follow-host-bars     the effect takes its bars and slices from the host's bar lines, meter and tempo
+                         (Follow host bars in its Options menu); without it a bar is four beats at the tempo
+                         of the moment, counted from the start
   --bars N | --seconds N length of the render (default: the input's length); a shorter input repeats
   --block N              block size in samples, 1 to 65536 (default 512); a block is cut where it would
-                         hold two slice boundaries, which changes nothing in the sound
+                         hold two slice boundaries, and where the tempo changes, which changes nothing in
+                         the sound
   --sample-rate N        rate of --demo (default 48000); a file renders at its own rate, never resampled
   --precision float|double  the sample type the effect processes (default float)
 
@@ -306,7 +414,7 @@ the effect
   --seed N               deterministic glitches from seed N; without it a seed is picked and reported
   --reverse-guard        keep glitches off the seam between fresh and bar-old audio
   --midi FILE.mid        notes play the effect's MIDI control (60 engage, 61-82 switches and chances),
-                         placed on their beats at --bpm
+                         placed on their beats at the render's tempo
 
 The same input, options and seed always give the same bytes.
 Exit codes: 0 done, 2 bad option, 3 an input file cannot be read, 4 an output cannot be written.

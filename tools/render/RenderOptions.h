@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempoMap.h"
+
 #include "state/FactoryPrograms.h"
 
 #include <juce_core/juce_core.h>
@@ -41,6 +43,9 @@ struct Options
     juce::String presetName;
 
     double bpm = 120.0;
+    std::vector<TempoChange> tempoMap; // --tempo-map; empty: --bpm throughout
+    Meter meter;                       // the host's time signature: what a bar is for --bars and the map
+    bool followHostBars = false;       // the effect takes its bars from the host's position
     std::optional<double> bars, seconds, sampleRate;
     int blockSize = 512;
     bool doublePrecision = false;
@@ -56,6 +61,10 @@ Options parseArguments (const juce::StringArray& args);
 
 /** The text of --help. */
 juce::String helpText();
+
+/** The render's tempo in words, for the summary and the picture: "120 BPM", or "tempo map 0:120,32:90",
+    with the meter unless it is 4/4, and whether the effect follows the host's bars. */
+juce::String tempoDescription (const Options& options);
 
 //==============================================================================
 // Small helpers the whole renderer shares.

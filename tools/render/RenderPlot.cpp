@@ -1,6 +1,7 @@
 #include "RenderPlot.h"
 
 #include "editor/ScopeColours.h"
+#include "engine/GlitchEngine.h"
 
 namespace render
 {
@@ -26,27 +27,78 @@ namespace
         return (float) PlotLayout::left + (float) ((double) sample / (double) total * PlotLayout::plotWidth);
     }
 
-    void drawGrid (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
+    /** The sample of the `index`th of `parts` equal parts of the bar that starts at `barStart`. */
+    juce::int64 partOf (double barStart, double barLength, juce::int64 index, int parts)
     {
-        const auto sliceLength = content.samplesPerBar / content.slicesPerBar;
-        const auto pixelsPerSlice = (float) (sliceLength / (double) content.numSamples * PlotLayout::plotWidth);
+        return (juce::int64) std::ceil (barStart + (double) index * (barLength / parts));
+    }
 
-        // Slices where there is room for them, else beats (triplet slices come three to two beats), else bars.
-        const auto slicesPerBeat = content.slicesPerBar / 4;
-        const auto step = pixelsPerSlice >= minimumGridSpacing                   ? 1
-                          : pixelsPerSlice * slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
-                                                                                 : content.slicesPerBar;
+    /** The engine's slices, as thin lines: where there is no room for them, only its beats (triplet slices
+        come three to two beats), or only its bars. */
+    void drawSlices (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
+    {
+        const auto& segments = content.tempoMap->getSegments();
+        const auto barQuarters =
+            content.followHostBars ? content.tempoMap->getMeter().quartersPerBar() : GlitchEngine::beatsPerBar;
+        const auto slicesPerBeat = juce::jmax (1, (int) std::round (content.slicesPerBar / barQuarters));
 
-        for (int slice = 0;; slice += step)
+        for (size_t k = 0; k < content.barLengths.size() && k < segments.size(); ++k)
         {
-            const auto sample = (juce::int64) std::ceil (slice * sliceLength);
+            const auto from = segments[k].firstSample;
+            const auto to = k + 1 < segments.size() ? juce::jmin (segments[k + 1].firstSample, content.numSamples)
+                                                    : content.numSamples;
 
-            if (sample >= content.numSamples)
-                break;
+            const auto sliceLength = content.barLengths[k] / content.slicesPerBar;
+            const auto pixelsPerSlice = (float) (sliceLength / (double) content.numSamples * PlotLayout::plotWidth);
+            const auto step = pixelsPerSlice >= minimumGridSpacing                   ? 1
+                              : pixelsPerSlice * slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
+                                                                                     : content.slicesPerBar;
 
-            const auto x = xOf (sample, content.numSamples);
-            g.setColour (slice % content.slicesPerBar == 0 ? gridColour.brighter() : gridColour);
-            g.drawVerticalLine ((int) x, (float) lane.getY(), (float) lane.getBottom());
+            // Following the host, the slices start on its bar line; otherwise they count from time 0 at
+            // this tempo, wherever the host's bars are.
+            const auto origin = content.followHostBars ? segments[k].startSample : 0.0;
+            auto first = content.followHostBars ? 0 : (juce::int64) std::floor ((double) from / sliceLength);
+            first -= first % step;
+
+            g.setColour (gridColour);
+
+            for (auto slice = first;; slice += step)
+            {
+                const auto sample = partOf (origin, content.barLengths[k], slice, content.slicesPerBar);
+
+                if (sample >= to)
+                    break;
+
+                if (sample >= from)
+                    g.drawVerticalLine ((int) xOf (sample, content.numSamples), (float) lane.getY(),
+                                        (float) lane.getBottom());
+            }
+        }
+    }
+
+    /** The host's bar lines, brighter. */
+    void drawBarLines (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
+    {
+        const auto& segments = content.tempoMap->getSegments();
+        g.setColour (gridColour.brighter());
+
+        for (size_t k = 0; k < segments.size() && segments[k].firstSample < content.numSamples; ++k)
+        {
+            const auto to = k + 1 < segments.size() ? juce::jmin (segments[k + 1].firstSample, content.numSamples)
+                                                    : content.numSamples;
+
+            // A bar line is the first of its bar's slices (the same sum as the slices', so they meet).
+            for (juce::int64 bar = 0;; ++bar)
+            {
+                const auto sample = partOf (segments[k].startSample, segments[k].samplesPerBar,
+                                            bar * content.slicesPerBar, content.slicesPerBar);
+
+                if (sample >= to)
+                    break;
+
+                g.drawVerticalLine ((int) xOf (sample, content.numSamples), (float) lane.getY(),
+                                    (float) lane.getBottom());
+            }
         }
     }
 
@@ -103,17 +155,25 @@ namespace
         }
     }
 
+    /** Bar numbers, from 1 as a host counts them, and the tempo wherever it changes. */
     void drawAxis (juce::Graphics& g, const PlotContent& content)
     {
         g.setColour (waveColour);
         g.setFont (juce::FontOptions (13.0f));
 
-        const auto pixelsPerBar = (float) (content.samplesPerBar / (double) content.numSamples * PlotLayout::plotWidth);
+        const auto& map = *content.tempoMap;
+        auto pixelsPerBar = std::numeric_limits<float>::max();
+
+        for (const auto& segment : map.getSegments())
+            if (segment.firstSample < content.numSamples)
+                pixelsPerBar = juce::jmin (pixelsPerBar, (float) (segment.samplesPerBar / (double) content.numSamples *
+                                                                  PlotLayout::plotWidth));
+
         const auto labelEvery = juce::jmax (1, (int) std::ceil (40.0f / juce::jmax (pixelsPerBar, 0.001f)));
 
         for (int bar = 0;; bar += labelEvery)
         {
-            const auto sample = (juce::int64) std::ceil (bar * content.samplesPerBar);
+            const auto sample = (juce::int64) std::ceil (map.sampleAtBar (bar));
 
             if (sample >= content.numSamples)
                 break;
@@ -123,6 +183,30 @@ namespace
         }
 
         g.drawText ("bar", 0, axisTop, PlotLayout::left - 10, 16, juce::Justification::centredRight);
+
+        if (map.isSteady())
+            return;
+
+        // Changes too close to the last one labelled go without a label of their own.
+        constexpr int labelWidth = 72;
+        auto freeFrom = std::numeric_limits<int>::min();
+
+        for (const auto& segment : map.getSegments())
+        {
+            if (segment.firstSample >= content.numSamples)
+                break;
+
+            const auto x = (int) xOf (segment.firstSample, content.numSamples);
+
+            if (x < freeFrom)
+                continue;
+
+            g.drawText (plain (segment.bpm) + " BPM", x + 2, axisTop + 15, labelWidth, 16,
+                        juce::Justification::centredLeft);
+            freeFrom = x + labelWidth;
+        }
+
+        g.drawText ("tempo", 0, axisTop + 15, PlotLayout::left - 10, 16, juce::Justification::centredRight);
     }
 
     void drawLegend (juce::Graphics& g)
@@ -204,13 +288,17 @@ juce::Image drawPlot (const PlotContent& content)
     const juce::Rectangle<int> inputLane (PlotLayout::left, laneTop, PlotLayout::plotWidth, laneHeight);
     const auto outputLane = inputLane.translated (0, laneHeight + laneGap);
 
-    if (content.numSamples > 0 && content.samplesPerBar > 0.0)
+    if (content.numSamples > 0 && content.tempoMap != nullptr)
     {
         if (content.glitches != nullptr)
             drawGlitches (g, content, outputLane);
 
-        drawGrid (g, content, inputLane);
-        drawGrid (g, content, outputLane);
+        for (const auto& lane : { inputLane, outputLane })
+        {
+            drawSlices (g, content, lane);
+            drawBarLines (g, content, lane);
+        }
+
         drawAxis (g, content);
     }
 

@@ -35,8 +35,16 @@ struct PlotContent
 {
     juce::String title;
     juce::int64 numSamples = 0;
-    double samplesPerBar = 0.0;
+
+    /** The host's timeline: its bar lines and tempo changes. */
+    const TempoMap* tempoMap = nullptr;
+
+    /** The engine's slices: its bar at each tempo of the map (as far as the render reached), cut into
+        `slicesPerBar`, counted from the host's bar lines when it follows them and from time 0 when not. */
+    std::vector<double> barLengths;
     int slicesPerBar = 16;
+    bool followHostBars = false;
+
     const std::vector<PeakColumns::Range>* input = nullptr;
     const std::vector<PeakColumns::Range>* output = nullptr;
     const std::vector<GlitchSpan>* glitches = nullptr;
@@ -50,8 +58,9 @@ struct PlotLayout
     static constexpr int plotWidth = width - left - right;
 };
 
-/** Draws the input and output waveforms over time, on the slice grid, with each glitch's region coloured
-    by what it played: forwards, reversed, and the repeated cycles of a beat repeat. */
+/** Draws the input and output waveforms over time, on the engine's slice grid and the host's bar lines,
+    with each glitch's region coloured by what it played: forwards, reversed, and the repeated cycles of a
+    beat repeat. */
 juce::Image drawPlot (const PlotContent& content);
 
 } // namespace render

@@ -2,11 +2,12 @@
 
 #include "DemoLoop.h"
 #include "RenderInputs.h"
+#include "RenderPlayHead.h"
 #include "RenderPlot.h"
+#include "SourceAudio.h"
+#include "WavFileWriter.h"
 
 #include "engine/BrakkelAudioProcessor.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 
@@ -22,38 +23,15 @@ namespace
     constexpr int largestChosenSeed = 1000000;
 
     //==============================================================================
-    /** The transport of an offline render: playing from time 0 at a fixed tempo in 4/4. */
-    struct RenderPlayHead final : juce::AudioPlayHead
-    {
-        double bpm = 120.0;
-        double sampleRate = 48000.0;
-        juce::int64 time = 0;
-        bool playing = false;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            const auto beats = (double) time / sampleRate * bpm / 60.0;
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature{});
-            info.setTimeInSamples (time);
-            info.setTimeInSeconds ((double) time / sampleRate);
-            info.setPpqPosition (beats);
-            info.setPpqPositionOfLastBarStart (std::floor (beats / GlitchEngine::beatsPerBar) *
-                                               GlitchEngine::beatsPerBar);
-            info.setIsPlaying (playing);
-            return info;
-        }
-    };
-
-    //==============================================================================
-    /** Streams the rendered blocks into a WAV file beside the target and moves it into place at the end, so a
-        failed render never leaves half a file, nor touches an existing one. */
+    /** Streams the output into a file beside the target and moves it into place at the end, so a failed
+        render never leaves half a file, nor touches an existing one. */
     class OutputFile final
     {
     public:
-        explicit OutputFile (const juce::File& target)
+        /** `bufferSize` 0 writes every write straight to the file (the WAV writer's writes are large). */
+        explicit OutputFile (const juce::File& target, size_t bufferSize = 0x8000)
             : temporary (target)
+            , buffered (bufferSize > 0)
         {
             if (target.isDirectory())
                 throw Failure (exitCannotWrite, "cannot write " + quoted (target) + ": it is a folder");
@@ -62,7 +40,7 @@ namespace
                 throw Failure (exitCannotWrite, "cannot write " + quoted (target) + ": the folder " +
                                                     quoted (target.getParentDirectory()) + " does not exist");
 
-            stream = temporary.getFile().createOutputStream();
+            stream = temporary.getFile().createOutputStream (bufferSize);
 
             if (stream == nullptr)
                 throw Failure (exitCannotWrite, "cannot write " + quoted (target) + ": the folder is not writable");
@@ -71,57 +49,55 @@ namespace
         juce::TemporaryFile temporary;
         std::unique_ptr<juce::FileOutputStream> stream;
 
-        /** Moves the finished file into place, after checking it holds at least `expectedBytes` (the
-            writer thread cannot report a failed write, a full disk for example, but a short file shows it). */
-        void commit (juce::int64 expectedBytes = 0)
+        /** Closes the file and moves it into place, after checking it holds `expectedBytes` if given. */
+        void commit (juce::int64 expectedBytes = -1)
         {
-            if (temporary.getFile().getSize() < expectedBytes)
-                fail();
-
-            if (stream != nullptr)
-            {
+            // Unbuffered, every byte has reached the file already and closing it is enough: flush() would
+            // also force it out to the disk, which would take as long as rendering a minute of audio.
+            if (buffered)
                 stream->flush();
-                const auto ok = stream->getStatus().wasOk();
-                stream.reset();
 
-                if (! ok)
-                    fail();
-            }
+            const auto ok = stream->getStatus().wasOk();
+            stream.reset();
+
+            if (! ok || (expectedBytes >= 0 && temporary.getFile().getSize() != expectedBytes))
+                fail();
 
             if (! temporary.overwriteTargetFileWithTemporary())
                 fail();
         }
 
     private:
+        bool buffered;
+
         [[noreturn]] void fail() const
         {
             throw Failure (exitCannotWrite, "cannot write " + quoted (temporary.getTargetFile()));
         }
     };
 
+    /** Plays the whole render through the processor, block by block, straight into the writer's chunks:
+        the input is copied in, processed where it lies and written from there. Returns the milliseconds
+        spent inside processBlock. */
     template <typename SampleType>
-    void renderBlocks (BrakkelAudioProcessor& processor, RenderPlayHead& playHead, const Options& options,
-                       const juce::AudioBuffer<float>& source, const std::vector<TimedMidi>& midiEvents,
-                       juce::AudioFormatWriter::ThreadedWriter& writer, PeakColumns* inputPeaks,
-                       PeakColumns* outputPeaks, Summary& summary, const ProgressCallback& progress)
+    double renderBlocks (BrakkelAudioProcessor& processor, RenderPlayHead& playHead, const TempoMap& tempoMap,
+                         const Options& options, SourceAudio& source, const std::vector<TimedMidi>& midiEvents,
+                         WavFileWriter& writer, PeakColumns* inputPeaks, PeakColumns* outputPeaks, Summary& summary,
+                         const ProgressCallback& progress)
     {
+        constexpr auto isFloat = std::is_same_v<SampleType, float>;
         const auto total = summary.numSamples;
         const auto blockSize = options.blockSize;
         const auto sourceLength = (juce::int64) source.getNumSamples();
 
-        juce::AudioBuffer<SampleType> block;
-        juce::AudioBuffer<float> input, output;
-        block.setSize (2, blockSize);
-        input.setSize (2, blockSize);
-        output.setSize (2, blockSize);
+        // Double precision processes a copy of the block; single precision processes the chunk itself.
+        juce::AudioBuffer<SampleType> doubleBlock (2, isFloat ? 0 : blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (2048);
 
         const auto& display = processor.engine().display();
         auto glitchesSeen = display.glitchCount.load();
         size_t nextMidi = 0;
-
-        const auto startTime = juce::Time::getMillisecondCounterHiRes();
         double engineMilliseconds = 0.0;
 
         for (juce::int64 time = 0; time < total;)
@@ -134,64 +110,73 @@ namespace
             if (const auto boundary = display.nextBoundaryTime.load(); boundary >= time && boundary < end)
                 end = boundary + 1;
 
+            // A block has one tempo: it ends where the tempo changes. The first block at a new tempo is a
+            // single sample, after which the engine tells where its next boundary falls at that tempo.
+            if (const auto change = tempoMap.nextChangeAfter (time); change && *change < end)
+                end = *change;
+
+            if (tempoMap.changesAt (time))
+                end = time + 1;
+
             const auto n = (int) (end - time);
+            const auto& channels = writer.reserve (n);
 
             for (int channel = 0; channel < 2; ++channel)
             {
                 // An input shorter than the render plays again from its start.
-                auto* in = input.getWritePointer (channel);
+                auto* in = channels[(size_t) channel];
 
                 for (int done = 0; done < n;)
                 {
                     const auto position = (int) ((time + done) % sourceLength);
                     const auto count = (int) juce::jmin ((juce::int64) (n - done), sourceLength - position);
+                    source.waitFor (position + count);
                     juce::FloatVectorOperations::copy (in + done, source.getReadPointer (channel, position), count);
                     done += count;
                 }
-
-                if constexpr (std::is_same_v<SampleType, float>)
-                    juce::FloatVectorOperations::copy (block.getWritePointer (channel), in, n);
-                else
-                    for (int i = 0; i < n; ++i)
-                        block.setSample (channel, i, (double) in[i]);
             }
+
+            if (inputPeaks != nullptr)
+                inputPeaks->add (channels.data(), time, n);
 
             midi.clear();
 
             for (; nextMidi < midiEvents.size() && midiEvents[nextMidi].sample < end; ++nextMidi)
                 midi.addEvent (midiEvents[nextMidi].message, (int) (midiEvents[nextMidi].sample - time));
 
-            juce::AudioBuffer<SampleType> view (block.getArrayOfWritePointers(), 2, n);
             playHead.time = time;
 
-            const auto engineStart = juce::Time::getMillisecondCounterHiRes();
-            processor.processBlock (view, midi);
-            engineMilliseconds += juce::Time::getMillisecondCounterHiRes() - engineStart;
-
-            const float* const* rendered = nullptr;
-
-            if constexpr (std::is_same_v<SampleType, float>)
+            if constexpr (isFloat)
             {
-                rendered = view.getArrayOfReadPointers();
+                juce::AudioBuffer<float> view (channels.data(), 2, n);
+                const auto engineStart = juce::Time::getMillisecondCounterHiRes();
+                processor.processBlock (view, midi);
+                engineMilliseconds += juce::Time::getMillisecondCounterHiRes() - engineStart;
             }
             else
             {
                 for (int channel = 0; channel < 2; ++channel)
                     for (int i = 0; i < n; ++i)
-                        output.setSample (channel, i, (float) view.getSample (channel, i));
+                        doubleBlock.setSample (channel, i, (double) channels[(size_t) channel][i]);
 
-                rendered = output.getArrayOfReadPointers();
+                juce::AudioBuffer<double> view (doubleBlock.getArrayOfWritePointers(), 2, n);
+                const auto engineStart = juce::Time::getMillisecondCounterHiRes();
+                processor.processBlock (view, midi);
+                engineMilliseconds += juce::Time::getMillisecondCounterHiRes() - engineStart;
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < n; ++i)
+                        channels[(size_t) channel][i] = (float) view.getSample (channel, i);
             }
 
-            // The file is encoded and written on another thread; wait only when its queue is full.
-            while (! writer.write (rendered, n))
-                juce::Thread::yield();
+            writer.commit (n);
 
-            if (inputPeaks != nullptr)
-            {
-                inputPeaks->add (input.getArrayOfReadPointers(), time, n);
-                outputPeaks->add (rendered, time, n);
-            }
+            // The engine's bar at each tempo, for the picture's slice grid.
+            if (time == 0 || tempoMap.changesAt (time))
+                summary.barLengths.push_back (display.samplesPerBar.load());
+
+            if (outputPeaks != nullptr)
+                outputPeaks->add (channels.data(), time, n);
 
             if (const auto count = display.glitchCount.load(); count != glitchesSeen)
             {
@@ -212,8 +197,7 @@ namespace
                 progress ((double) time / (double) total);
         }
 
-        summary.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
-        summary.engineSeconds = engineMilliseconds / 1000.0;
+        return engineMilliseconds;
     }
 } // namespace
 
@@ -221,51 +205,65 @@ Summary render (const Options& options, const ProgressCallback& progress)
 {
     Summary summary;
 
-    // The audio to play through the effect.
-    juce::AudioBuffer<float> source;
-    double sampleRate = options.sampleRate.value_or (48000.0);
-    const auto samplesPerBarAt = [&] (double rate) { return rate * 60.0 / options.bpm * GlitchEngine::beatsPerBar; };
-    const auto lengthFor = [&] (double rate, juce::int64 fallback)
+    // The audio to play through the effect: a file plays at its own rate.
+    std::optional<SourceAudio> source;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    auto sampleRate = options.sampleRate.value_or (48000.0);
+
+    if (! options.demo)
+    {
+        reader = openWav (options.input);
+        sampleRate = reader->sampleRate;
+
+        if (options.sampleRate && ! juce::exactlyEqual (*options.sampleRate, sampleRate))
+            summary.warnings.add ("rendered at the input's " + plain (sampleRate) +
+                                  " Hz; --sample-rate sets the rate of --demo only (brakkel-render does not resample)");
+    }
+
+    // The host's timeline: the tempo map, or --bpm throughout, in bars of the meter.
+    const auto tempoMap = options.tempoMap.empty() ? TempoMap (options.bpm, options.meter, sampleRate)
+                                                   : TempoMap (options.tempoMap, options.meter, sampleRate);
+
+    const auto lengthFor = [&] (juce::int64 fallback)
     {
         if (options.seconds)
-            return (juce::int64) std::llround (*options.seconds * rate);
+            return (juce::int64) std::llround (*options.seconds * sampleRate);
 
         if (options.bars)
-            return (juce::int64) std::llround (*options.bars * samplesPerBarAt (rate));
+            return (juce::int64) std::llround (tempoMap.sampleAtBar (*options.bars));
 
         return fallback;
     };
 
     if (options.demo)
     {
-        const auto length =
-            lengthFor (sampleRate, (juce::int64) std::llround (demoBars * samplesPerBarAt (sampleRate)));
+        const auto length = lengthFor ((juce::int64) std::llround (tempoMap.sampleAtBar (demoBars)));
 
         if (length > std::numeric_limits<int>::max())
             throw usage ("--demo renders at most " + juce::String (std::numeric_limits<int>::max()) + " samples");
 
-        source = synthesiseDemoLoop (sampleRate, options.bpm, (int) juce::jmax ((juce::int64) 1, length));
+        // The drums play on the host's sixteenths, through every change of tempo.
+        source.emplace (synthesiseDemoLoop (
+            sampleRate, [&] (int step) { return tempoMap.sampleAtSixteenth (step); },
+            (int) juce::jmax ((juce::int64) 1, length)));
         summary.numSamples = length;
     }
     else
     {
-        source = readWav (options.input, sampleRate);
-
-        if (options.sampleRate && ! juce::exactlyEqual (*options.sampleRate, sampleRate))
-            summary.warnings.add ("rendered at the input's " + plain (sampleRate) +
-                                  " Hz; --sample-rate sets the rate of --demo only (brakkel-render does not resample)");
-
-        summary.numSamples = lengthFor (sampleRate, source.getNumSamples());
+        source.emplace (std::move (reader), options.input);
+        summary.numSamples = lengthFor (source->getNumSamples());
     }
 
     if (summary.numSamples < 1)
         throw usage ("the render would be shorter than one sample");
 
     summary.sampleRate = sampleRate;
-    summary.samplesPerBar = samplesPerBarAt (sampleRate);
 
-    const auto midiEvents = options.midiFile != juce::File() ? readMidi (options.midiFile, sampleRate, options.bpm)
-                                                             : std::vector<TimedMidi>{};
+    // Notes sit on their beats, as a host places a MIDI clip on its timeline.
+    const auto midiEvents = options.midiFile != juce::File()
+                                ? readMidi (options.midiFile, sampleRate,
+                                            [&] (double quarters) { return tempoMap.sampleAtQuarter (quarters); })
+                                : std::vector<TimedMidi>{};
 
     // The processor, set up as the options say.
     auto processor = std::make_unique<BrakkelAudioProcessor>();
@@ -298,39 +296,25 @@ Summary render (const Options& options, const ProgressCallback& progress)
     }
 
     processor->reverseGuard = options.reverseGuard;
+    processor->followHostBars = options.followHostBars;
 
     if (! midiEvents.empty())
         processor->useMidi = true;
 
     // The files it writes, opened before the work starts so a bad path fails at once.
-    OutputFile outputFile (options.output);
+    OutputFile outputFile (options.output, 0);
     std::optional<OutputFile> plotFile;
 
     if (options.plot != juce::File())
         plotFile.emplace (options.plot);
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (outputFile.stream.get(), sampleRate, 2, options.outputBits, {}, 0));
-
-    if (writer == nullptr)
-        throw Failure (exitCannotWrite, "cannot write a " + juce::String (options.outputBits) + "-bit WAV at " +
-                                            plain (sampleRate) + " Hz");
-
-    outputFile.stream.release(); // the writer owns it now
-
-    // Encoding and writing the WAV costs about as much as the effect itself; a thread of its own keeps it
-    // off the render's way. The queue holds about five seconds at 48 kHz.
-    juce::TimeSliceThread writerThread ("brakkel-render WAV writer");
-    writerThread.startThread();
-    std::optional<juce::AudioFormatWriter::ThreadedWriter> threadedWriter;
-    threadedWriter.emplace (writer.release(), writerThread, 1 << 18);
+    // The WAV is encoded and written on a thread of its own, off the render's way.
+    WavFileWriter writer (*outputFile.stream, WavEncoder (2, sampleRate, options.outputBits), summary.numSamples,
+                          options.blockSize, "cannot write " + quoted (options.output));
 
     // Play it as a host would: prepare, one empty block with the transport stopped (a plug-in a host has
     // loaded has been running before play is pressed, so its mix is settled), then play from time 0.
-    RenderPlayHead playHead;
-    playHead.bpm = options.bpm;
-    playHead.sampleRate = sampleRate;
+    RenderPlayHead playHead (tempoMap);
 
     processor->setNonRealtime (true);
     processor->setProcessingPrecision (options.doublePrecision ? juce::AudioProcessor::doublePrecision
@@ -359,30 +343,35 @@ Summary render (const Options& options, const ProgressCallback& progress)
 
     const auto peaks = [] (std::optional<PeakColumns>& p) { return p ? &*p : nullptr; };
 
-    if (options.doublePrecision)
-        renderBlocks<double> (*processor, playHead, options, source, midiEvents, *threadedWriter, peaks (inputPeaks),
-                              peaks (outputPeaks), summary, progress);
-    else
-        renderBlocks<float> (*processor, playHead, options, source, midiEvents, *threadedWriter, peaks (inputPeaks),
-                             peaks (outputPeaks), summary, progress);
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+    const auto engineMilliseconds =
+        options.doublePrecision
+            ? renderBlocks<double> (*processor, playHead, tempoMap, options, *source, midiEvents, writer,
+                                    peaks (inputPeaks), peaks (outputPeaks), summary, progress)
+            : renderBlocks<float> (*processor, playHead, tempoMap, options, *source, midiEvents, writer,
+                                   peaks (inputPeaks), peaks (outputPeaks), summary, progress);
+
+    writer.finish();
+    summary.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+    summary.engineSeconds = engineMilliseconds / 1000.0;
 
     processor->setPlayHead (nullptr);
     processor->releaseResources();
 
-    threadedWriter.reset(); // writes what is queued and completes the header
-    writerThread.stopThread (10000);
-    outputFile.commit (summary.numSamples * 2 * (options.outputBits / 8));
+    outputFile.commit (WavEncoder::headerSize + summary.numSamples * 2 * (options.outputBits / 8));
 
     if (plotFile)
     {
         PlotContent content;
-        content.title = "brakkel  |  " + summary.programName + "  |  " + plain (options.bpm) + " BPM  |  seed " +
+        content.title = "brakkel  |  " + summary.programName + "  |  " + tempoDescription (options) + "  |  seed " +
                         juce::String (summary.seed) + "  |  " + juce::String (summary.glitches.size()) +
                         " glitches  |  " +
                         (options.demo ? juce::String ("demo drum loop") : options.input.getFileName());
         content.numSamples = summary.numSamples;
-        content.samplesPerBar = summary.samplesPerBar;
+        content.tempoMap = &tempoMap;
+        content.barLengths = summary.barLengths;
         content.slicesPerBar = summary.slicesPerBar;
+        content.followHostBars = options.followHostBars;
         content.input = &inputPeaks->get();
         content.output = &outputPeaks->get();
         content.glitches = &summary.glitches;

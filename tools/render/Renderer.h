@@ -28,7 +28,7 @@ struct Summary
 {
     double sampleRate = 0.0;
     juce::int64 numSamples = 0;
-    double samplesPerBar = 0.0;
+    std::vector<double> barLengths; // the engine's bar, in samples, at each tempo the render reached
     int slicesPerBar = 16;
     int seed = 0;
     bool seedWasChosen = false; // no seed was given, so the renderer picked one
