@@ -183,27 +183,38 @@ void GlitchEngine::startPlaying() noexcept
     // sample as it is recorded, so the input is heard from the very first sample. (Whatever glitch ran
     // before a stop would otherwise play on over the cleared recording, in silence.) It is no decision:
     // nothing is drawn, so a seeded start stays the same to the sample.
-    const auto phase = slicePhase.value();
-    const auto untilBoundary = phase < 1.0 ? 1 : (int) std::ceil (sliceLength - phase) + 1;
+    const auto untilBoundary = samplesBeforeBoundary();
 
     // Following the host, the slice the start falls in has begun already, unless the start is its first
     // sample.
-    lastSliceKey = phase < 1.0 ? std::numeric_limits<std::int64_t>::min() : sliceKey (recordIndex.value());
+    lastSliceKey = untilBoundary == 0 ? std::numeric_limits<std::int64_t>::min() : sliceKey (recordIndex.value());
 
     readPosition = recordIndex.value();
     cycleStartReadPosition = readPosition;
     forward = true;
     repeatActive = false;
-    cycleRemaining = glitchRemaining = repeatLength = untilBoundary;
-    cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
+    cycleRemaining = glitchRemaining = repeatLength = untilBoundary + 1; // the boundary's own sample too
+    cycleElapsed = std::numeric_limits<int>::max() / 2;                  // past any fade-in: the input does not fade in
     glitchSlices = 1;
     glitchStartSlice = wrapSlice ((int) (readPosition / sliceLength), slicesPerBar);
+    publishGlitch();
+}
 
-    published.forward.store (true, std::memory_order_relaxed);
-    published.repeatActive.store (false, std::memory_order_relaxed);
-    published.repeatLength.store (repeatLength, std::memory_order_relaxed);
+int GlitchEngine::samplesBeforeBoundary() const noexcept
+{
+    // slicePhase stands at the current sample. A boundary is a time less than one sample past a multiple
+    // of the slice length, so the next one is where the phase next drops below 1.
+    const auto phase = slicePhase.value();
+    return phase < 1.0 ? 0 : (int) std::ceil (sliceLength - phase);
+}
+
+void GlitchEngine::publishGlitch() noexcept
+{
+    published.forward.store (forward, std::memory_order_relaxed);
     published.glitchSlices.store (glitchSlices, std::memory_order_relaxed);
     published.glitchStartSlice.store (glitchStartSlice, std::memory_order_relaxed);
+    published.repeatActive.store (repeatActive, std::memory_order_relaxed);
+    published.repeatLength.store (repeatLength, std::memory_order_relaxed);
 }
 
 void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcept
@@ -510,15 +521,9 @@ std::int64_t GlitchEngine::sliceKey (double offsetInBar) const noexcept
 
 void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
 {
-    // slicePhase now stands at `time`: a boundary is a time less than one sample past a multiple of the
-    // slice length, and the first one from here is where the phase next drops below 1.
-    const auto phase = slicePhase.value();
-    auto next = phase < 1.0 ? time : time + (std::int64_t) std::ceil (sliceLength - phase);
-
-    if (next < 0)
-        next = 0;
-
-    published.nextBoundaryTime.store (next, std::memory_order_relaxed);
+    // slicePhase now stands at `time`.
+    published.nextBoundaryTime.store (juce::jmax (std::int64_t{ 0 }, time + samplesBeforeBoundary()),
+                                      std::memory_order_relaxed);
 }
 
 void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
@@ -589,11 +594,7 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
     else
         repeatLength = cycleRemaining;
 
-    published.forward.store (forward, std::memory_order_relaxed);
-    published.glitchSlices.store (glitchSlices, std::memory_order_relaxed);
-    published.glitchStartSlice.store (glitchStartSlice, std::memory_order_relaxed);
-    published.repeatActive.store (repeatActive, std::memory_order_relaxed);
-    published.repeatLength.store (repeatLength, std::memory_order_relaxed);
+    publishGlitch();
     published.lastDecisionTime.store (time, std::memory_order_relaxed);
     published.glitchCount.fetch_add (1, std::memory_order_relaxed);
 }

@@ -174,6 +174,8 @@ private:
     void startNextGlitch (std::int64_t time) noexcept;
     void pickRepeatLength() noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
+    int samplesBeforeBoundary() const noexcept;
+    void publishGlitch() noexcept;
     int residentTarget (double barLength) const noexcept;
 
     Settings current;
