@@ -8,7 +8,7 @@ BrakkelAudioProcessor::BrakkelAudioProcessor()
                                        "brakkel")
     , parameters (*this, nullptr, "brakkel", createParameterLayout())
     , handles (ParameterHandles::from (parameters))
-    , midiControl (parameters, midiGestures)
+    , midiControl (parameters, midiGestures, engageNoteReceived)
 {
     if (const auto scale = readSizeDefault())
         guiSize = *scale;
@@ -193,9 +193,8 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     if (! glitchEngine.hasRecording())
         return;
 
-    auto settings = readSettings();
     glitchEngine.setOffline (isNonRealtime());
-    glitchEngine.beginBlock (takePositionSnapshot (numSamples), settings, numSamples);
+    glitchEngine.beginBlock (takePositionSnapshot (numSamples), readSettings(), numSamples);
 
     if (numChannels < 2)
         return;
@@ -224,13 +223,7 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         done = position;
 
         if (midiControl.handleEvent (event.data, event.numBytes))
-        {
-            if (midiControl.takeEngageNote())
-                engageNoteReceived = true;
-
-            settings = readSettings();
-            glitchEngine.setSettings (settings);
-        }
+            glitchEngine.setSettings (readSettings());
     }
 
     glitchEngine.process (left, right, done, numSamples);

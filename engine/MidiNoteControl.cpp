@@ -1,7 +1,9 @@
 #include "engine/MidiNoteControl.h"
 
-MidiNoteControl::MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& queue)
+MidiNoteControl::MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& queue,
+                                  std::atomic<bool>& engageNoteFlag)
     : gestures (queue)
+    , engageNoteReceived (engageNoteFlag)
 {
     for (const auto& key : midiKeys)
     {
@@ -46,7 +48,7 @@ bool MidiNoteControl::handleMidiNote (int note, bool press)
         set (press ? 1.0f : 0.0f);
 
         if (note == engageNote && press)
-            engageNotePressed = true;
+            engageNoteReceived = true;
     }
     else if (press)
     {

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 
 /** Plays the effect from a MIDI keyboard: four keys gate switches (held down means on), twelve raise a
     chance to 100 % while held and put the previous value back when released.
@@ -16,16 +17,15 @@
 class MidiNoteControl final
 {
 public:
-    MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& gestures);
+    /** `engageNoteReceived` is set when the engage key is pressed; the editor's engage button clears it. */
+    MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& gestures,
+                     std::atomic<bool>& engageNoteReceived);
 
     /** Applies one MIDI event. Returns true when it changed a parameter. */
     bool handleEvent (const juce::uint8* data, int numBytes);
 
     /** A key press or release: the parameter change of that key, if it has one. */
     bool handleMidiNote (int note, bool press);
-
-    /** True once the engage key has been pressed; reading clears it. */
-    bool takeEngageNote() noexcept { return std::exchange (engageNotePressed, false); }
 
 private:
     struct Key
@@ -36,8 +36,8 @@ private:
     };
 
     ParameterGestureQueue& gestures;
+    std::atomic<bool>& engageNoteReceived;
 
     static constexpr int lowestNote = 60, highestNote = 82;
     std::array<Key, highestNote - lowestNote + 1> keys{};
-    bool engageNotePressed = false;
 };
