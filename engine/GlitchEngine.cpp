@@ -540,14 +540,14 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
     slicesUntilDecision = length;
     glitchSlices = length;
 
-    int slice = 0;
+    int chosenSlice = 0;
     double position = 0.0;
 
     if (chancePasses (current.randomChance, random.nextFloat()))
     {
         // A random slice of the recorded bar, from its first sample.
-        slice = random.nextInt (slicesPerBar);
-        position = slice * sliceLength;
+        chosenSlice = random.nextInt (slicesPerBar);
+        position = chosenSlice * sliceLength;
 
         if (current.reverseGuard)
         {
@@ -566,8 +566,8 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
 
             if (write >= behind || ahead >= position)
             {
-                slice = wrapSlice (slice - length, slicesPerBar);
-                position = slice * sliceLength;
+                chosenSlice = wrapSlice (chosenSlice - length, slicesPerBar);
+                position = chosenSlice * sliceLength;
             }
         }
     }
@@ -576,11 +576,10 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
         // The live position: the place in the bar of the next sample, which the record head is about to
         // write, exactly as the record head has it.
         position = recordIndex.value();
-        slice = wrapSlice ((int) std::round (position / sliceLength), slicesPerBar);
+        chosenSlice = wrapSlice ((int) std::round (position / sliceLength), slicesPerBar);
     }
 
-    chosenSlice = slice;
-    glitchStartSlice = forward ? slice : wrapSlice (slice - length, slicesPerBar);
+    glitchStartSlice = forward ? chosenSlice : wrapSlice (chosenSlice - length, slicesPerBar);
     readPosition = position;
 
     cycleStartReadPosition = position;

@@ -216,7 +216,6 @@ private:
 
     // Glitch state.
     int slicesUntilDecision = 0;
-    int chosenSlice = 0;
     int glitchStartSlice = 0;
     int glitchSlices = 0;
     bool forward = true;
