@@ -237,3 +237,84 @@ TEST (GoldenRender, EverySeededPerformanceSoundsAsItAlwaysHas)
         EXPECT_EQ (rest, c.rest);
     }
 }
+
+namespace
+{
+/** Everything a host sees of the parameters: IDs, version hints, names, labels, kinds, ranges, steps,
+    defaults and value texts, in the order the host lists them. */
+std::string parameterFingerprint (BrakkelAudioProcessor& processor)
+{
+    std::string text;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto& range = ranged->getNormalisableRange();
+
+        text += withID->getParameterID().toStdString() + " " + juce::String (withID->getVersionHint()).toStdString() +
+                " " + parameter->getName (100).toStdString() + " [" + parameter->getLabel().toStdString() + "] " +
+                juce::String (parameter->getNumSteps()).toStdString() + " " +
+                juce::String (range.start, 9).toStdString() + " " + juce::String (range.end, 9).toStdString() + " " +
+                juce::String (range.interval, 9).toStdString() + " " + juce::String (range.skew, 9).toStdString() +
+                " " + juce::String (parameter->getDefaultValue(), 9).toStdString() + " " +
+                (parameter->isDiscrete() ? "d" : "c") + (parameter->isBoolean() ? "b" : "") +
+                (parameter->isAutomatable() ? "a" : "") + (parameter->isMetaParameter() ? "m" : "");
+
+        for (const auto normalised : { 0.0f, 0.1f, 0.25f, 0.333f, 0.5f, 0.77f, 1.0f })
+            text += " |" + parameter->getText (normalised, 100).toStdString();
+
+        text += "\n";
+    }
+
+    return text;
+}
+
+std::uint64_t hashOf (const std::string& text)
+{
+    Fnv hash;
+    hash.add (text.data(), text.size());
+    return hash.value;
+}
+
+std::uint64_t hashOf (const juce::MemoryBlock& block)
+{
+    Fnv hash;
+    hash.add (block.getData(), block.getSize());
+    return hash.value;
+}
+} // namespace
+
+TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
+{
+    BrakkelAudioProcessor processor;
+    const auto fingerprint = parameterFingerprint (processor);
+
+    // A fresh instance's session, and one after each factory program.
+    std::vector<std::uint64_t> sessions;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    sessions.push_back (hashOf (blob));
+
+    for (const auto& program : factoryPrograms())
+    {
+        processor.loadPresetXml (program.xml);
+        processor.getStateInformation (blob);
+        sessions.push_back (hashOf (blob));
+    }
+
+    Fnv all;
+
+    for (const auto session : sessions)
+        all.add (&session, sizeof (session));
+
+    if (std::getenv ("BRAKKEL_PRINT_GOLDEN") != nullptr)
+    {
+        std::printf ("%s", fingerprint.c_str());
+        std::printf ("parameters 0x%016" PRIx64 "ull, sessions 0x%016" PRIx64 "ull\n", hashOf (fingerprint), all.value);
+        return;
+    }
+
+    EXPECT_EQ (hashOf (fingerprint), 0xb50b44023211e8d6ull) << fingerprint;
+    EXPECT_EQ (all.value, 0xc3bdd3541f01953aull);
+}
