@@ -13,7 +13,7 @@
 #include "Renderer.h"
 #include "WavEncoder.h"
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>

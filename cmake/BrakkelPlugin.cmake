@@ -30,6 +30,7 @@ juce_add_plugin (brakkel
 file (GLOB_RECURSE BRAKKEL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
     "${CMAKE_SOURCE_DIR}/state/*.cpp"
+    "${CMAKE_SOURCE_DIR}/plugin/*.cpp"
     "${CMAKE_SOURCE_DIR}/editor/*.cpp"
     "${CMAKE_SOURCE_DIR}/vrm/*.cpp")
 

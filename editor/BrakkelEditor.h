@@ -2,6 +2,7 @@
 
 #include "editor/DelayCompensation.h"
 #include "editor/DiceButton.h"
+#include "editor/EditorConnection.h"
 #include "editor/EngageButton.h"
 #include "editor/Scope.h"
 #include "vrm/LeftClickOnly.h"
@@ -13,8 +14,6 @@
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
 #include "vrm/uikit/ValueBubble.h"
-
-class BrakkelAudioProcessor;
 
 /** The look and feel of the editor's knobs and fader: their value bubbles always open to the left. */
 class PopupLeftLaF final : public vrm::VRMLaF
@@ -29,7 +28,7 @@ public:
 class BrakkelEditor final : public vrm::Legacy::AudioProcessorEditorWithModals
 {
 public:
-    BrakkelEditor (BrakkelAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    explicit BrakkelEditor (const EditorConnection& connection);
     ~BrakkelEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -45,8 +44,9 @@ public:
     /** The window's height in panel units with and without the scope strip. */
     static constexpr int baseWidth = 1200, baseHeightWithScope = 519, baseHeightWithoutScope = 369;
 
-    BrakkelAudioProcessor& processor;
+    EditorConnection connection;
     juce::AudioProcessorValueTreeState& valueTreeState;
+    SessionFlags& flags;
 
     std::unique_ptr<vrm::LeftClickOnly<EngageButton>> engageButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> engageAttachment;
@@ -66,7 +66,7 @@ public:
     /** Enables the seed field whenever `deterministic` changes, whatever changed it. */
     std::unique_ptr<juce::ParameterAttachment> deterministicFollower;
 
-    vrm::Legacy::OptionsMenu<BrakkelAudioProcessor, BrakkelEditor> optionsMenu;
+    vrm::Legacy::OptionsMenu<vrm::Legacy::AudioProcessorBase, BrakkelEditor> optionsMenu;
     Scope scope;
     juce::TooltipWindow tooltipWindow;
     PopupLeftLaF popupLeftLaF;

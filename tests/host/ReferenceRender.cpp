@@ -3,7 +3,7 @@
 // the VST3 and LV2 bundles against this.
 
 #include "HostScenario.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <iostream>
 

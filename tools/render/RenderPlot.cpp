@@ -39,7 +39,7 @@ namespace
     {
         const auto& segments = content.tempoMap->getSegments();
         const auto barQuarters =
-            content.followHostBars ? content.tempoMap->getMeter().quartersPerBar() : GlitchEngine::beatsPerBar;
+            content.followHostBars ? content.tempoMap->getMeter().quartersPerBar() : SliceClock::beatsPerBar;
         const auto slicesPerBeat = juce::jmax (1, (int) std::round (content.slicesPerBar / barQuarters));
 
         for (size_t k = 0; k < content.barLengths.size() && k < segments.size(); ++k)

@@ -7,7 +7,7 @@
 #include "SourceAudio.h"
 #include "WavFileWriter.h"
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <cmath>
 
