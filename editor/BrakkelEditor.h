@@ -5,7 +5,7 @@
 #include "editor/EditorConnection.h"
 #include "editor/EngageButton.h"
 #include "editor/Scope.h"
-#include "vrm/LeftClickOnly.h"
+#include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"

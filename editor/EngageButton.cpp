@@ -3,10 +3,10 @@
 
 #include <BinaryData.h>
 
-EngageButton::EngageButton (juce::AudioProcessorValueTreeState& parametersToUse, std::atomic<bool>& engageNote)
+EngageButton::EngageButton (juce::AudioProcessorValueTreeState& parametersToUse, std::atomic<bool>& engageNoteFlag)
     : juce::Button ({})
     , parameters (parametersToUse)
-    , engageNoteReceived (engageNote)
+    , engageNoteReceived (engageNoteFlag)
     , offImage (juce::ImageCache::getFromMemory (BinaryData::off500_png, BinaryData::off500_pngSize))
     , onImage (juce::ImageCache::getFromMemory (BinaryData::on500_png, BinaryData::on500_pngSize))
     , latchedImage (juce::ImageCache::getFromMemory (BinaryData::onlatched500_png, BinaryData::onlatched500_pngSize))

@@ -343,6 +343,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             continue;
 
         const auto time = blockStartTime + i;
+        const auto offsetInBar = clock.offsetInBar();
         const auto onBoundary = clock.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
@@ -369,6 +370,10 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         if (blockStartTime >= 0 && onBoundary)
         {
+            published.lastBoundaryTime.store (time, std::memory_order_relaxed);
+            published.lastBoundarySlice.store (clock.sliceAt (offsetInBar), std::memory_order_relaxed);
+            published.boundaryCount.fetch_add (1, std::memory_order_relaxed);
+
             const auto remaining = slicesUntilDecision;
             slicesUntilDecision = remaining - 1;
 

@@ -61,6 +61,12 @@ public:
         std::atomic<std::int64_t> glitchCount{ 0 };
         std::atomic<std::int64_t> lastDecisionTime{ -1 };
 
+        /** How many slice boundaries have passed, the host time of the latest and which slice of its bar it
+            starts: with one boundary in a block at most, a tool sees the engine's whole grid. */
+        std::atomic<std::int64_t> boundaryCount{ 0 };
+        std::atomic<std::int64_t> lastBoundaryTime{ -1 };
+        std::atomic<int> lastBoundarySlice{ 0 };
+
         /** The host time of the first slice boundary at or after the end of the last block, at the clock of
             that block: a tool that wants to see every decision ends its next block there. */
         std::atomic<std::int64_t> nextBoundaryTime{ 0 };

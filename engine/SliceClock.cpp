@@ -1,7 +1,5 @@
 #include "engine/SliceClock.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cmath>
 
 namespace
@@ -118,7 +116,6 @@ std::int64_t SliceClock::sliceKey (double offsetInBar) const noexcept
 {
     // Where the slice starts, in quarter notes, counted in 1/65536ths: the same slice has the same key in
     // every block, whatever the tempo.
-    const auto sliceIndex = juce::jmin (slices - 1, (int) (offsetInBar / slice));
     const auto sliceQuarters = barQuarters / slices;
-    return std::llround ((blockBarStartPpq + sliceIndex * sliceQuarters) * 65536.0);
+    return std::llround ((blockBarStartPpq + sliceAt (offsetInBar) * sliceQuarters) * 65536.0);
 }

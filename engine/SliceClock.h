@@ -5,6 +5,8 @@
 #include "engine/TimeModulo.h"
 #include "engine/Transport.h"
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -46,6 +48,9 @@ public:
 
     /** Moves on by one sample; returns true when the sample it leaves starts a slice. */
     bool advance() noexcept;
+
+    /** The slice of the bar that holds a place in it. */
+    int sliceAt (double offsetInBar) const noexcept { return juce::jmin (slices - 1, (int) (offsetInBar / slice)); }
 
     /** How many samples lie before the next slice boundary (0 when the current sample is one). */
     int samplesBeforeBoundary() const noexcept;

@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 #include "editor/EngageButton.h"
 #include "plugin/BrakkelAudioProcessor.h"
-#include "vrm/LeftClickOnly.h"
+#include "vrm/uikit/LeftClickOnly.h"
 
 #include <gtest/gtest.h>
 
