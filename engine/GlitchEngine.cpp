@@ -110,15 +110,11 @@ bool GlitchEngine::updateClock (const Transport& transport) noexcept
         return false;
 
     // A tempo so slow that the bar reaches memory that is not resident yet: offline the engine makes it
-    // resident at once; live it holds off as if stopped, for the few blocks until the message thread has
-    // made it resident (keepRecordingResident), and then starts afresh at the new tempo.
-    if (barLength > (double) recordBuffer.residentSize())
-    {
-        if (! offline)
-            return false;
-
+    // resident at once. Live, the clock and the glitches run on as if it were there, while the message
+    // thread makes it resident (keepRecordingResident); what falls beyond it meanwhile is not recorded,
+    // and a glitch that would play it plays the input instead.
+    if (offline && barLength > (double) recordBuffer.residentSize())
         recordBuffer.makeResident (residentTarget (barLength));
-    }
 
     clock.commit (barLength, current.userLength);
     published.samplesPerBar.store (barLength, std::memory_order_relaxed);
@@ -151,7 +147,76 @@ void GlitchEngine::startPlaying() noexcept
     cycleElapsed = std::numeric_limits<int>::max() / 2;                  // past any fade-in: the input does not fade in
     glitchSlices = 1;
     glitchStartSlice = GlitchDecision::wrapSlice ((int) (readPosition / clock.sliceLength()), clock.slicesPerBar());
+
+    // With the buffer preserved, or no memory for this part of the bar yet, nothing is recorded to read
+    // back: the input itself is heard.
+    Glitch live;
+    live.readStart = readPosition;
+    live.samples = live.cycleSamples = glitchRemaining;
+    playInput = ! isRecordedInTime (live);
+
+    stopFade = 0.0f;
+    clearAfterStopFade = false;
     publishGlitch();
+}
+
+void GlitchEngine::stopPlaying() noexcept
+{
+    // A glitch that sounds as the transport stops fades into the stopped sound, as engaging fades in; the
+    // recording it plays is cleared once the fade is over.
+    if (current.engage && engage > 0.0f)
+    {
+        stopFade = 1.0f;
+        clearAfterStopFade = true;
+    }
+    else
+    {
+        recordBuffer.clear();
+    }
+}
+
+bool GlitchEngine::isRecordedInTime (const Glitch& glitch) const noexcept
+{
+    // The bar's samples lie at indices 0 ..< indices; a glitch reads `span` of them (a repeat reads its
+    // first cycle again and again), forwards or backwards from where it starts.
+    const auto indices = (int) std::ceil (clock.samplesPerBar());
+    const auto span = juce::jmin (glitch.repeat ? glitch.cycleSamples : glitch.samples, indices);
+    const auto start = juce::jlimit (0, indices - 1, (int) glitch.readStart);
+    const auto next = juce::jlimit (0, indices - 1, (int) clock.offsetInBar()); // the record head's next index
+    const auto resident = recordBuffer.residentSize();
+    const auto recording = playing && ! current.preserveBuffer;
+
+    // Whether every index of [from, from + count), wrapping at the bar's end, was recorded in this take
+    // (or, with `writable`, lies in memory the record head may write).
+    const auto all = [&] (int from, int count, bool writable)
+    {
+        for (int part = 0; part < 2 && count > 0; ++part)
+        {
+            const auto end = juce::jmin (indices, from + count);
+
+            if (writable ? end > resident : (end > resident || ! recordBuffer.isRecorded (from, end)))
+                return false;
+
+            count -= end - from;
+            from = 0;
+        }
+
+        return true;
+    };
+
+    if (glitch.forward)
+    {
+        // Reading forwards, the read head trails the record head: what lies between them must be recorded
+        // already, and what the record head writes from here on is written just before it is read.
+        const auto trailing = recording ? (next - start + indices) % indices : span;
+        const auto behind = juce::jmin (span, trailing);
+        return all (start, behind, false) && (behind == span || all (next, span - behind, true));
+    }
+
+    // Reading backwards, only the sample under the record head (a live start) is written in time.
+    const auto liveFirst = recording && start == next;
+    const auto first = (start - span + 1 + indices) % indices;
+    return all (first, span - (liveFirst ? 1 : 0), false) && (! liveFirst || all (start, 1, true));
 }
 
 void GlitchEngine::publishGlitch() noexcept
@@ -172,7 +237,7 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
             // A pre-roll (a time or position before the song's start) is not playing: the engine waits,
             // and starts when the song does.
             if (playing)
-                recordBuffer.clear();
+                stopPlaying();
 
             playing = false;
             resyncPending = true;
@@ -201,7 +266,7 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
     {
         playing = false;
         resyncPending = true;
-        recordBuffer.clear();
+        stopPlaying();
     }
 
     published.playing.store (playing, std::memory_order_relaxed);
@@ -318,26 +383,57 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         const auto wet = MixAmount::wetShare ((double) mixRamp.getNextValue());
 
-        if (isPlaying && engaged)
+        // The glitch's sound: the recording (or, where nothing was recorded to play, the input) under its
+        // envelope, mixed with the dry input.
+        const auto glitchSound = [&] (double& y0, double& y1)
         {
             const auto wetEffective = (double) engage * wet;
             const auto gain = (double) envelopeGain();
             const auto r = (int) readPosition;
             const auto inRange = r >= 0 && r < recordLength;
-            const auto s0 = inRange ? recordBuffer.read (0, r) : 0.0;
-            const auto s1 = inRange ? recordBuffer.read (1, r) : 0.0;
+            const auto s0 = playInput ? (double) x0 : (inRange ? recordBuffer.read (0, r) : 0.0);
+            const auto s1 = playInput ? (double) x1 : (inRange ? recordBuffer.read (1, r) : 0.0);
 
-            out0[i] = (SampleType) (s0 * gain * wetEffective + (double) x0 * (1.0 - wetEffective));
-            out1[i] = (SampleType) (s1 * gain * wetEffective + (double) x1 * (1.0 - wetEffective));
-        }
-        else if (! current.passThru)
+            y0 = s0 * gain * wetEffective + (double) x0 * (1.0 - wetEffective);
+            y1 = s1 * gain * wetEffective + (double) x1 * (1.0 - wetEffective);
+        };
+
+        if (isPlaying && engaged)
         {
-            // "Block": only the dry share of the input sounds.
-            const auto dry = (SampleType) 1 - (SampleType) wet;
-            out0[i] = x0 * dry;
-            out1[i] = x1 * dry;
+            double y0 = 0.0, y1 = 0.0;
+            glitchSound (y0, y1);
+            out0[i] = (SampleType) y0;
+            out1[i] = (SampleType) y1;
         }
-        // "Pass" leaves the input as it is: its wet and dry shares add up to the whole signal.
+        else
+        {
+            // "Block": only the dry share of the input sounds. "Pass" leaves the input as it is: its wet and
+            // dry shares add up to the whole signal.
+            const auto dry = (SampleType) 1 - (SampleType) wet;
+            const auto stopped0 = current.passThru ? x0 : x0 * dry;
+            const auto stopped1 = current.passThru ? x1 : x1 * dry;
+
+            if (stopFade > 0.0f)
+            {
+                double y0 = 0.0, y1 = 0.0;
+                glitchSound (y0, y1);
+                const auto fade = (double) stopFade;
+                out0[i] = (SampleType) (y0 * fade + (double) stopped0 * (1.0 - fade));
+                out1[i] = (SampleType) (y1 * fade + (double) stopped1 * (1.0 - fade));
+                stopFade = juce::jmax (0.0f, stopFade - engageStep);
+
+                if (stopFade <= 0.0f && clearAfterStopFade)
+                {
+                    clearAfterStopFade = false;
+                    recordBuffer.clear();
+                }
+            }
+            else if (! current.passThru)
+            {
+                out0[i] = stopped0;
+                out1[i] = stopped1;
+            }
+        }
 
         if (! clockRuns)
             continue;
@@ -409,7 +505,22 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
     point.livePosition = clock.offsetInBar();
     point.writePosition = writePosition;
 
-    const auto glitch = GlitchDecision::startNextGlitch (random, current, point);
+    auto glitch = GlitchDecision::startNextGlitch (random, current, point);
+
+    // A glitch never plays what was never recorded (after a start, or where there was no memory for it):
+    // it plays the input instead, as a live glitch of the same length with an envelope of its own. The
+    // draws are taken all the same, so the glitches that follow are the ones the seed always gives.
+    playInput = ! isRecordedInTime (glitch);
+
+    if (playInput)
+    {
+        glitch.forward = true;
+        glitch.repeat = false;
+        glitch.cycleSamples = glitch.samples;
+        glitch.readStart = point.livePosition;
+        glitch.startSlice =
+            GlitchDecision::wrapSlice ((int) std::round (point.livePosition / point.sliceLength), point.slicesPerBar);
+    }
 
     forward = glitch.forward;
     slicesUntilDecision = glitchSlices = glitch.slices;

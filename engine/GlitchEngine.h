@@ -123,6 +123,8 @@ private:
     bool updateClock (const Transport& transport) noexcept;
     void synchroniseTransport (bool hostPlaying, bool preRoll) noexcept;
     void startPlaying() noexcept;
+    void stopPlaying() noexcept;
+    bool isRecordedInTime (const Glitch& glitch) const noexcept;
     float envelopeGain() const noexcept;
     void startNextGlitch (std::int64_t time) noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
@@ -161,10 +163,13 @@ private:
     int cycleElapsed = 0;
     double cycleStartReadPosition = 0.0;
     int glitchRemaining = 0;
+    bool playInput = false; // the glitch plays the input: nothing was recorded for it to play
     juce::Random random;
 
-    // Output.
+    // Output. After a stop the glitch fades into the stopped sound by stopFade.
     float engage = 0.0f;
+    float stopFade = 0.0f;
+    bool clearAfterStopFade = false;
     double lastMix = 0.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp;
 

@@ -82,6 +82,7 @@ void Recording::release() noexcept
     length = 0;
     resident.store (0, std::memory_order_release);
     stamps.reset();
+    written.reset();
 }
 
 bool Recording::allocate (int numSamples, int residentSamples)
@@ -101,8 +102,9 @@ bool Recording::allocate (int numSamples, int residentSamples)
 
             mapping = reserve (2 * channelBytes);
             stamps.reset (new (std::nothrow) std::atomic<std::uint64_t>[chunks]);
+            written.reset (new (std::nothrow) std::uint64_t[chunks * wordsPerChunk]());
 
-            if (mapping == nullptr || stamps == nullptr)
+            if (mapping == nullptr || stamps == nullptr || written == nullptr)
             {
                 release();
                 cleared = true;
@@ -159,5 +161,30 @@ void Recording::startChunk (int chunk) noexcept
         for (size_t i = 0; i < count; ++i)
             storeRelaxed (channel[begin + i], 0.0);
 
+    for (size_t word = 0; word < (size_t) wordsPerChunk; ++word)
+        written[(size_t) chunk * wordsPerChunk + word] = 0;
+
     stamps[(size_t) chunk].store (take, std::memory_order_relaxed);
+}
+
+bool Recording::isRecorded (int begin, int end) const noexcept
+{
+    for (auto index = begin; index < end;)
+    {
+        // A chunk of an older take holds nothing of this one.
+        if (stamps[(size_t) (index >> chunkShift)].load (std::memory_order_relaxed) != take)
+            return false;
+
+        // The bits of [index, end) within this word.
+        const auto bit = index & 63;
+        const auto count = juce::jmin (64 - bit, end - index);
+        const auto mask = (count == 64 ? ~std::uint64_t{ 0 } : ((std::uint64_t{ 1 } << count) - 1)) << bit;
+
+        if ((written[(size_t) (index >> 6)] & mask) != mask)
+            return false;
+
+        index += count;
+    }
+
+    return true;
 }

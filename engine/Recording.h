@@ -15,7 +15,8 @@
 
     Clearing is constant time: the recording is cut into chunks, each stamped with the take it was written
     in. A clear starts a new take; a chunk of an older take reads as silence and is zeroed when the next
-    write enters it. So a transport start or stop costs the same at any bar length.
+    write enters it. So a transport start or stop costs the same at any bar length. The recording also
+    knows, sample by sample, what this take has written, so nothing that was never recorded is played.
 
     Every sample the audio thread stores goes through a relaxed atomic store and the scope's reads through
     relaxed atomic loads (plain moves on the machines we run on), so the two never race. Only allocate()
@@ -51,7 +52,12 @@ public:
 
         storeRelaxed (channels[0][index], left);
         storeRelaxed (channels[1][index], right);
+        written[(size_t) (index >> 6)] |= std::uint64_t{ 1 } << (index & 63);
     }
+
+    /** True when every index of [begin, end) (0 <= begin <= end <= residentSize()) holds audio written in
+        this take: a glitch that reads only such indices never plays what was never recorded. */
+    bool isRecorded (int begin, int end) const noexcept;
 
     /** The audio thread's own read (0 ..< residentSize()): silence where this take has not written. */
     double read (int channel, int index) const noexcept
@@ -115,6 +121,7 @@ private:
     // 256 samples a chunk: entering one costs two short clears, a few hundred nanoseconds.
     static constexpr int chunkShift = 8;
     static constexpr int chunkSize = 1 << chunkShift;
+    static constexpr int wordsPerChunk = chunkSize / 64;
 
     // One mapping holds both channels; pages are given to it only as they are made resident.
     void* mapping = nullptr;
@@ -124,6 +131,9 @@ private:
     std::atomic<int> resident{ 0 };
 
     std::unique_ptr<std::atomic<std::uint64_t>[]> stamps;
+
+    // One bit a sample: written in the chunk's take (the audio thread's alone; cleared with its chunk).
+    std::unique_ptr<std::uint64_t[]> written;
     std::uint64_t take = 1;                        // the audio thread's own copy
     std::atomic<std::uint64_t> publishedTake{ 1 }; // the same, for the display
 

@@ -49,15 +49,22 @@ TEST (SliceClock, BoundariesAndRecordHeadAt441kHzAnd120Bpm)
 
     std::vector<juce::int64> boundaries;
     int highestWrite = 0, lowestWrite = 1 << 30;
+    const auto& display = host.processor.engine().display();
+    auto seen = display.glitchCount.load();
 
     for (juce::int64 t = 0; t < 22100; ++t)
     {
         host.run (1);
-        EXPECT_DOUBLE_EQ (host.processor.engine().display().samplesPerBar.load(), bar120);
+        EXPECT_DOUBLE_EQ (display.samplesPerBar.load(), bar120);
 
-        // A reversed glitch decided at the end of sample t reads from the place of sample t + 1 first.
-        if (host.processor.engine().display().readPosition == (int) ((t + 1) % 88200))
+        // With glitches one slice long, every boundary decides.
+        if (display.glitchCount.load() != seen)
+        {
+            seen = display.glitchCount.load();
+            EXPECT_EQ (display.lastDecisionTime.load(), t);
+            EXPECT_EQ (display.lastBoundaryTime.load(), t);
             boundaries.push_back (t);
+        }
     }
 
     EXPECT_EQ (boundaries, (std::vector<juce::int64>{ 0, 5513, 11025, 16538, 22050 }));
@@ -137,6 +144,10 @@ TEST (GlitchDecision, ChanceOfZeroNeverPassesAndOfAHundredAlwaysDoes)
         host.set ("reverse_chance", chance);
         host.set ("max_glitch_length", 1.0f);
         int forwards = 0, backwards = 0;
+
+        // (Until a bar has been recorded, a reversed glitch would play nothing, and plays the input
+        // forwards instead.)
+        host.run (2 * 88200);
 
         for (int block = 0; block < 2000; ++block)
         {
@@ -453,7 +464,8 @@ TEST (Transport, UnusableTempoHoldsTheEffectOffAndResumesCleanly)
         host.playHead.bpm = bpm;
         const auto out = host.run (50000, Host::ramp);
         EXPECT_FALSE (host.processor.engine().display().playing);
-        EXPECT_EQ (out.getMagnitude (0, 0, out.getNumSamples()), 0.0f) << "blocked, fully wet: silence";
+        EXPECT_EQ (out.getMagnitude (0, 100, out.getNumSamples() - 100), 0.0f)
+            << "blocked, fully wet: silence, once the glitch has faded out";
 
         host.playHead.bpm = 140.0;
         host.run (50000);

@@ -292,18 +292,20 @@ TEST (Render, ThePictureColoursGlitchesAsTheScopeDoes)
     for (const auto& c : cases)
     {
         const auto plot = scratch / "plot.png";
-        render::render (optionsFor ({ "--demo", "--bars", "2", "--preset", c.preset, "--seed", "5", "-o",
+        render::render (optionsFor ({ "--demo", "--bars", "3", "--preset", c.preset, "--seed", "5", "-o",
                                       (scratch / "out.wav").getFullPathName(), "--plot", plot.getFullPathName() }));
 
         const auto image = juce::ImageFileFormat::loadFrom (plot);
         ASSERT_EQ (image.getWidth(), render::PlotLayout::width);
         ASSERT_EQ (image.getHeight(), render::PlotLayout::height);
 
-        // Along the top row of the output lane, where the waveform rarely reaches.
+        // Along the top row of the output lane, where the waveform rarely reaches, after the first bar (in
+        // which a glitch that would play what was not recorded yet plays the input, forwards).
         std::map<juce::uint32, int> seen;
         const auto y = 44 + 250 + 16 + 2;
+        const auto afterFirstBar = render::PlotLayout::left + render::PlotLayout::plotWidth / 3 + 2;
 
-        for (int x = render::PlotLayout::left; x < render::PlotLayout::width - render::PlotLayout::right; ++x)
+        for (int x = afterFirstBar; x < render::PlotLayout::width - render::PlotLayout::right; ++x)
             ++seen[image.getPixelAt (x, y).getARGB()];
 
         for (const auto& colour : c.present)

@@ -91,16 +91,17 @@ TEST (Recording, OnlyWhatTheBarReachesIsResident)
     EXPECT_TRUE (engine.display().playing);
     EXPECT_LE (residentSamplesOf (recording, 0), fourSeconds + 4096) << "ten seconds at 120 BPM need no more";
 
-    // 20 BPM: a bar of 12 s. Live, the engine holds off until the memory is there...
-    play (engine, 20.0, 48000 * 10, 4096);
-    EXPECT_FALSE (engine.display().playing);
+    // 20 BPM: a bar of 12 s. Live, the engine plays on without the memory beyond four seconds, touching
+    // none of it...
+    play (engine, 20.0, 48000 * 10, 48000 * 6);
+    EXPECT_TRUE (engine.display().playing);
     EXPECT_LE (residentSamplesOf (recording, 0), fourSeconds + 4096) << "the audio thread touches no new memory";
 
-    // ...which the message thread brings in, and then it plays.
+    // ...which the message thread brings in.
     engine.keepRecordingResident();
     const auto slowBar = 48000 * 12;
     EXPECT_GE (recording.residentSize(), slowBar * 3 / 2);
-    play (engine, 20.0, 48000 * 11, 48000 * 30);
+    play (engine, 20.0, 48000 * 16, 48000 * 30);
     EXPECT_TRUE (engine.display().playing);
     EXPECT_LE (residentSamplesOf (recording, 0), slowBar * 3 / 2 + 4096);
     EXPECT_LT (residentSamplesOf (recording, 0), recording.size() / 2) << "still far from the whole minute";
