@@ -314,8 +314,12 @@ void BrakkelEditor::installOptionsMenuHooks()
         menu.addItem (
             "Reverse guard", true, flags.reverseGuard.load(),
             whileOpen ([] (BrakkelEditor& e) { e.flags.reverseGuard.store (! e.flags.reverseGuard.load()); }));
+        // A host that reports no time signature has no bars to follow: the item says so instead of doing
+        // nothing.
+        const auto followable = connection.hostBars.load (std::memory_order_relaxed) != HostBars::none;
         menu.addItem (
-            "Follow host bars", true, flags.followHostBars.load(),
+            followable ? "Follow host bars" : "Follow host bars (this host reports no bars)", followable,
+            flags.followHostBars.load(),
             whileOpen ([] (BrakkelEditor& e) { e.flags.followHostBars.store (! e.flags.followHostBars.load()); }));
         vrm::Legacy::addMidiMenu (menu, flags.useMidi, connection.processor.getSettings(), *this);
     };

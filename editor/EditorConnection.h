@@ -11,7 +11,7 @@
 
 /** What the editor sees of the plug-in: the host's processor (for its presets, settings folder and
     wrapper), the parameters, what the engine publishes and its recording, the flags a session stores, and
-    the engage note's signal. The editor reaches nothing else. */
+    the engage note's signal and what the host tells of its bars. The editor reaches nothing else. */
 struct EditorConnection
 {
     vrm::Legacy::AudioProcessorBase& processor;
@@ -22,4 +22,7 @@ struct EditorConnection
 
     /** Set by the audio thread when the engage note is pressed; the engage button clears it. */
     std::atomic<bool>& engageNoteReceived;
+
+    /** What the host tells of its bars, as far as the audio thread has heard. */
+    const std::atomic<HostBars>& hostBars;
 };

@@ -2,6 +2,15 @@
 
 #include <cstdint>
 
+/** What a host tells of its bars: nothing yet, no time signature (its bars cannot be followed), or a time
+    signature (and so bars, counted from its bar lines or from the song's start). */
+enum class HostBars
+{
+    unknown,
+    none,
+    given
+};
+
 /** What the host's play head said about a block, as the engine reads it. */
 struct Transport
 {

@@ -45,8 +45,8 @@ bool BrakkelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* BrakkelAudioProcessor::createEditor()
 {
-    return new BrakkelEditor (
-        { *this, parameters, glitchEngine.display(), glitchEngine.recording(), *this, engageNoteReceived });
+    return new BrakkelEditor ({ *this, parameters, glitchEngine.display(), glitchEngine.recording(), *this,
+                                engageNoteReceived, hostPosition.bars() });
 }
 
 GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept

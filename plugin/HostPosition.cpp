@@ -1,24 +1,36 @@
 #include "plugin/HostPosition.h"
 
+#include <cmath>
+
+namespace
+{
+/** Quarter notes in a bar of `numerator`/`denominator`. */
+double quartersPerBar (int numerator, int denominator) noexcept
+{
+    return numerator * 4.0 / denominator;
+}
+
+/** Below this a host's quarter notes are its exact own: taken as they are, so a host that counts exactly
+    is followed to the last bit. */
+constexpr double exactly = 1.0e-9;
+} // namespace
+
 const Transport& HostPosition::read (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
 {
+    juce::Optional<double> hostPpq, hostBarStart;
+
     if (const auto position =
             playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>{})
     {
         // What the host leaves out takes the defaults, not the previous block's values.
         transport = {};
 
-        if (const auto sig = position->getTimeSignature())
+        if (const auto sig = position->getTimeSignature(); sig && sig->numerator > 0 && sig->denominator > 0)
         {
             transport.timeSigNumerator = sig->numerator;
             transport.timeSigDenominator = sig->denominator;
+            transport.hasMusicalPosition = true;
         }
-
-        if (const auto lastBarStart = position->getPpqPositionOfLastBarStart())
-            transport.ppqOfLastBarStart = *lastBarStart;
-
-        if (const auto ppq = position->getPpqPosition())
-            transport.ppqPosition = *ppq;
 
         if (const auto bpm = position->getBpm())
             transport.bpm = *bpm;
@@ -27,26 +39,108 @@ const Transport& HostPosition::read (juce::AudioPlayHead* playHead, int numSampl
             transport.timeInSamples = *samples;
 
         transport.isPlaying = position->getIsPlaying();
-        transport.hasMusicalPosition = position->getPpqPosition().hasValue() &&
-                                       position->getPpqPositionOfLastBarStart().hasValue() &&
-                                       position->getTimeSignature().hasValue();
+        hostPpq = position->getPpqPosition();
+        hostBarStart = position->getPpqPositionOfLastBarStart();
+        hostBars.store (transport.hasMusicalPosition ? HostBars::given : HostBars::none, std::memory_order_relaxed);
     }
     else if (transport.isPlaying)
     {
+        // Some hosts (LV2 ones among them) report the position only when it changes. While the transport
+        // runs, a block without a position follows the previous one, as the host's own clock does.
         transport.timeInSamples += previousBlockLength;
+    }
 
-        if (sampleRate > 0.0)
+    followMusicalPosition (hostPpq, hostBarStart, numSamples, sampleRate);
+    previousBlockLength = numSamples;
+    return transport;
+}
+
+void HostPosition::followMusicalPosition (const juce::Optional<double>& hostPpq,
+                                          const juce::Optional<double>& hostBarStart, int numSamples, double sampleRate)
+{
+    const auto usable = sampleRate > 0.0 && std::isfinite (transport.bpm) && transport.bpm > 0.0;
+    const auto quartersPerSample = usable ? transport.bpm / 60.0 / sampleRate : 0.0;
+
+    // Where the clock says this block starts: on from the last block, or (after a start, a jump of the
+    // host's time or a tempo it could not use) from the song's start at the current tempo.
+    const auto continues = clockRuns && transport.timeInSamples == expectedTime;
+    const auto own = continues ? expectedPpq : (double) transport.timeInSamples * quartersPerSample;
+
+    auto ppq = own;
+
+    if (hostPpq.hasValue() && std::isfinite (*hostPpq))
+    {
+        const auto difference = std::abs (*hostPpq - own);
+
+        // The host's own count where it is exact, where it moved by more than its rounding, or where the
+        // tempo changed (somewhere in the last block, which the clock could not know); the clock's where
+        // the host is merely a tick off.
+        const auto tempoChanged = ! juce::exactlyEqual (transport.bpm, previousBpm);
+
+        if (difference < exactly || difference > rounding || tempoChanged || ! usable)
+            ppq = *hostPpq;
+    }
+
+    transport.ppqPosition = ppq;
+    previousBpm = transport.bpm;
+    clockRuns = usable;
+    expectedTime = transport.timeInSamples + (transport.isPlaying ? numSamples : 0);
+    expectedPpq = ppq + (transport.isPlaying ? numSamples * quartersPerSample : 0.0);
+
+    if (! transport.hasMusicalPosition)
+    {
+        transport.ppqOfLastBarStart = 0.0;
+        return;
+    }
+
+    const auto numerator = transport.timeSigNumerator, denominator = transport.timeSigDenominator;
+    const auto barQuarters = quartersPerBar (numerator, denominator);
+
+    // A host bar line fits when the position lies within its bar (give or take the host's rounding).
+    const auto hostGaveLine = hostBarStart.hasValue() && std::isfinite (*hostBarStart);
+    const auto hostLine = hostGaveLine ? *hostBarStart : 0.0;
+    const auto hostLineFits = hostGaveLine && hostLine <= ppq + rounding && ppq - hostLine < barQuarters + rounding;
+
+    if (! gridSet || ! continues || numerator != gridNumerator || denominator != gridDenominator)
+    {
+        // A new grid: at a start or a jump, bars count from the song's start, unless the host gives a bar
+        // line of its own that fits (it may have changed meter earlier in the song); at a change of meter
+        // during play, from the host's bar line or from where the last bar in the old meter began.
+        const auto oldBar = quartersPerBar (gridNumerator, gridDenominator);
+        const auto meterChanged = gridSet && continues;
+
+        anchorFromHost = hostLineFits && ! hostBarLinesRefused;
+        gridAnchor = anchorFromHost ? hostLine
+                     : meterChanged ? gridAnchor + std::floor ((ppq - gridAnchor) / oldBar) * oldBar
+                                    : 0.0;
+        gridNumerator = numerator;
+        gridDenominator = denominator;
+        gridSet = true;
+    }
+
+    const auto onGrid = [&] (double candidate)
+    { return std::abs (std::remainder (candidate - gridAnchor, barQuarters)) <= rounding; };
+
+    auto line = gridAnchor + std::floor ((ppq - gridAnchor) / barQuarters) * barQuarters;
+
+    if (hostGaveLine && hostLineFits && onGrid (hostLine))
+    {
+        // The host agrees with the meter: its own bar line, to the last bit.
+        line = hostLine;
+    }
+    else if (hostBarStart.hasValue() && ! hostBarLinesRefused)
+    {
+        // A bar line that cannot be right (one that ignores the meter, or lies outside the bar the position
+        // is in): the host's are not used again, and bars count in its meter from the song's start.
+        hostBarLinesRefused = true;
+
+        if (anchorFromHost)
         {
-            // The musical position moves on with it, over a bar line if it comes.
-            transport.ppqPosition += previousBlockLength / sampleRate * transport.bpm / 60.0;
-            const auto barQuarters = transport.timeSigNumerator * 4.0 / juce::jmax (1, transport.timeSigDenominator);
-
-            if (barQuarters > 0.0)
-                while (transport.ppqPosition - transport.ppqOfLastBarStart >= barQuarters)
-                    transport.ppqOfLastBarStart += barQuarters;
+            anchorFromHost = false;
+            gridAnchor = 0.0;
+            line = std::floor (ppq / barQuarters) * barQuarters;
         }
     }
 
-    previousBlockLength = numSamples;
-    return transport;
+    transport.ppqOfLastBarStart = line;
 }
