@@ -44,6 +44,25 @@ struct GlitchSettings
     bool deterministic = false;
     int randomSeed = 23;
 
+    // Shaping of a beat repeat's cycles; cycle k is the k-th repetition, 0 the first pass. All of it
+    // neutral by default.
+
+    /** Semitones each cycle lies above the one before (a negative value falls), as a tape played faster
+        or slower would, each cycle keeping its length in time. */
+    float repeatPitch = 0.0f;
+
+    /** Percent of its level each cycle loses against the one before: cycle k plays at (1 - decay)^k. */
+    float repeatDecay = 0.0f;
+
+    /** Percent of each cycle that sounds; the rest is silent. */
+    float repeatGate = 100.0f;
+
+    /** The filter on the glitched sound: 0 off, 1 low-pass, 2 band-pass, 3 high-pass. */
+    int filterMode = 0;
+    float filterFrequency = 1000.0f; // Hz
+    float filterResonance = 0.0f;    // percent
+    float filterSweep = 0.0f;        // octaves the cutoff moves with each cycle
+
     /** Keeps random slices away from the record head and fades the recording at the bar's edges. */
     bool reverseGuard = false;
 

@@ -46,9 +46,13 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& r
     }
 
     const auto text = row.realText;
+    juce::NormalisableRange<float> range{ row.minimum, row.maximum, row.step, 1.0f };
+
+    if (row.centre > 0.0f)
+        range.setSkewForCentre (row.centre);
+
     return std::make_unique<juce::AudioParameterFloat> (
-        pid (row.id), row.name, juce::NormalisableRange<float>{ row.minimum, row.maximum, row.step, 1.0f },
-        defaultValue,
+        pid (row.id), row.name, range, defaultValue,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction ([text] (float value, int)
                                                                            { return text (value); }));
 }

@@ -25,6 +25,14 @@ ParameterRow integer (const char* id, const char* name, int minimum, int maximum
     return row;
 }
 
+ParameterRow continuous (const char* id, const char* name, float minimum, float maximum, float step, float S::*field,
+                         juce::String (*text) (float))
+{
+    ParameterRow row{ id, name, ParameterKind::continuous, minimum, maximum, step, field };
+    row.realText = text;
+    return row;
+}
+
 /** 0 to 100 percent in tenths. */
 ParameterRow percent (const char* id, const char* name, float S::*field, int key = 0)
 {
@@ -34,16 +42,20 @@ ParameterRow percent (const char* id, const char* name, float S::*field, int key
     return row;
 }
 
-const std::array<ParameterRow, 27> table = []
+const std::array<ParameterRow, 34> table = []
 {
     auto pdc = integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay);
     pdc.ownDefault = 0.0f;
 
-    ParameterRow mix{ ID::mixAmount, "Mix Amount", ParameterKind::continuous, MixAmount::fullyDry, MixAmount::fullyWet,
-                      0.0f,          &S::mixAmount };
-    mix.realText = ParameterTexts::wetDry;
+    const auto mix = continuous (ID::mixAmount, "Mix Amount", MixAmount::fullyDry, MixAmount::fullyWet, 0.0f,
+                                 &S::mixAmount, ParameterTexts::wetDry);
 
-    return std::array<ParameterRow, 27>{ {
+    // The cutoff turns as a frequency does to the ear: 1 kHz halfway between 20 Hz and 20 kHz.
+    auto cutoff = continuous (ID::filterFrequency, "Filter Frequency", 20.0f, 20000.0f, 0.0f, &S::filterFrequency,
+                              ParameterTexts::frequency);
+    cutoff.centre = 1000.0f;
+
+    return std::array<ParameterRow, 34>{ {
         toggle (ID::engage, "Engage Glitch", &S::engage, "On", "Off", engageNote),
         toggle (ID::tripletMode, "Slice Sync", &S::tripletMode, "1/8T", "1/16"),
         toggle (ID::passThru, "Pass through", &S::passThru, "Pass", "Block", 62),
@@ -71,6 +83,16 @@ const std::array<ParameterRow, 27> table = []
         pdc,
         toggle (ID::deterministic, "Deterministic", &S::deterministic, "Yes", "No"),
         integer (ID::randomSeed, "Random Seed", 0, 2000000000, &S::randomSeed, nullptr),
+
+        // Shaping the cycles of a beat repeat, after the original set so hosts keep every earlier
+        // parameter where it was.
+        continuous (ID::repeatPitch, "Repeat Pitch", -12.0f, 12.0f, 0.1f, &S::repeatPitch, ParameterTexts::semitones),
+        percent (ID::repeatDecay, "Repeat Decay", &S::repeatDecay),
+        continuous (ID::repeatGate, "Repeat Gate", 5.0f, 100.0f, 0.1f, &S::repeatGate, ParameterTexts::percent),
+        integer (ID::filterMode, "Filter", 0, 3, &S::filterMode, ParameterTexts::filterMode),
+        cutoff,
+        percent (ID::filterResonance, "Filter Resonance", &S::filterResonance),
+        continuous (ID::filterSweep, "Filter Sweep", -2.0f, 2.0f, 0.01f, &S::filterSweep, ParameterTexts::octaves),
     } };
 }();
 } // namespace
@@ -90,7 +112,7 @@ float ParameterRow::defaultValue() const noexcept
         field);
 }
 
-const std::array<ParameterRow, 27>& parameterTable() noexcept
+const std::array<ParameterRow, 34>& parameterTable() noexcept
 {
     return table;
 }

@@ -40,6 +40,13 @@ inline constexpr auto mixAmount = "mix_amount";
 inline constexpr auto pdc = "pdc";
 inline constexpr auto deterministic = "deterministic";
 inline constexpr auto randomSeed = "random_seed";
+inline constexpr auto repeatPitch = "repeat_pitch";
+inline constexpr auto repeatDecay = "repeat_decay";
+inline constexpr auto repeatGate = "repeat_gate";
+inline constexpr auto filterMode = "filter_mode";
+inline constexpr auto filterFrequency = "filter_frequency";
+inline constexpr auto filterResonance = "filter_resonance";
+inline constexpr auto filterSweep = "filter_sweep";
 } // namespace ParameterIDs
 
 /** Which parameter object a host sees: an on/off switch, a whole number, a percentage in tenths, or a
@@ -65,6 +72,9 @@ struct ParameterRow
     float minimum = 0.0f, maximum = 1.0f, step = 1.0f;
     SettingsField field{};
 
+    /** The value halfway along a control's travel, for a range that is not linear (0: linear). */
+    float centre = 0.0f;
+
     // The text of a value: a switch's two words, or a function of the plain value (none: the framework's).
     const char* onText = nullptr;
     const char* offText = nullptr;
@@ -86,7 +96,7 @@ struct ParameterRow
 };
 
 /** Every host parameter in the order hosts list them, which is also the order of creation. */
-const std::array<ParameterRow, 27>& parameterTable() noexcept;
+const std::array<ParameterRow, 34>& parameterTable() noexcept;
 
 /** The row of a parameter ID, or null. */
 const ParameterRow* findParameterRow (juce::StringRef id) noexcept;

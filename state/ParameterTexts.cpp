@@ -33,4 +33,38 @@ juce::String wetDry (float value)
     const auto dry = (int) std::ceil (100.0 - w);
     return juce::String (wet) + "W/" + juce::String (dry) + "D";
 }
+namespace
+{
+    /** A signed figure with `decimals` places: zero has no sign. */
+    juce::String signedFigure (float value, int decimals)
+    {
+        const auto text = juce::String (value, decimals);
+        return value > 0.0f && text.getDoubleValue() > 0.0 ? "+" + text : text.replace ("-0.0", "0.0");
+    }
+} // namespace
+
+juce::String semitones (float value)
+{
+    return signedFigure (value, 1) + " st";
+}
+
+juce::String filterMode (int mode)
+{
+    static const char* const names[] = { "Off", "Low-pass", "Band-pass", "High-pass" };
+    return names[juce::jlimit (0, 3, mode)];
+}
+
+juce::String frequency (float hertz)
+{
+    // Whole hertz below a kilohertz (a range's 999.9999 is 1.00 kHz, not 1000 Hz), then two figures or one.
+    if (juce::roundToInt (hertz) < 1000)
+        return juce::String (juce::roundToInt (hertz)) + " Hz";
+
+    return juce::String (hertz / 1000.0f, hertz < 9995.0f ? 2 : 1) + " kHz";
+}
+
+juce::String octaves (float value)
+{
+    return signedFigure (value, 2) + " oct";
+}
 } // namespace ParameterTexts

@@ -20,4 +20,15 @@ juce::String delay (int samples);
 /** "100W/0D": the mix, where 1 is fully dry and 101 fully wet. The wet figure is truncated and the
     dry figure rounded up, so the two need not add up to 100 (50.5 reads 49W/51D). */
 juce::String wetDry (float value);
+/** "-1.0 st", "0.0 st", "+2.5 st": semitones per repeat. */
+juce::String semitones (float value);
+
+/** "Off", "Low-pass", "Band-pass", "High-pass". */
+juce::String filterMode (int mode);
+
+/** "440 Hz", "1.00 kHz", "12.5 kHz". */
+juce::String frequency (float hertz);
+
+/** "-1.00 oct", "0.00 oct", "+0.50 oct": octaves per repeat. */
+juce::String octaves (float value);
 } // namespace ParameterTexts

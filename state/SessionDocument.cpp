@@ -47,12 +47,11 @@ float legalValueOf (const juce::RangedAudioParameter& parameter, float value)
     return legal;
 }
 
-/** The 27 parameter values a document asks for. The framework would apply any child element that has an
+/** The parameter values a document asks for. The framework would apply any child element that has an
     "id", whatever its tag, and the last of two with the same id; so does this. A value that is not a plain
     finite number ("abc", "", "nan", "inf") counts as absent: the parameter takes its default, as it does
     when the document leaves it out. */
-ParameterValues
-    valuesFromDocument (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& document)
+ParameterValues valuesFromDocument (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& document)
 {
     std::array<const juce::XmlElement*, std::tuple_size_v<ParameterValues>> chosen{};
 

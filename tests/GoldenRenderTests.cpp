@@ -242,11 +242,11 @@ namespace
 {
 /** Everything a host sees of the parameters: IDs, version hints, names, labels, kinds, ranges, steps,
     defaults and value texts, in the order the host lists them. */
-std::string parameterFingerprint (BrakkelAudioProcessor& processor)
+std::string parameterFingerprint (BrakkelAudioProcessor& processor, int from, int to)
 {
     std::string text;
 
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : juce::Span (processor.getParameters().begin() + from, (size_t) (to - from)))
     {
         const auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -287,16 +287,20 @@ std::uint64_t hashOf (const juce::MemoryBlock& block)
 
 TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
 {
+    // The 27 parameters hosts have always known stay exactly as they were; the ones added since follow
+    // them, and a new instance's session and each of the eleven original programs keep their bytes.
+    constexpr int original = 27, originalPrograms = 11;
     BrakkelAudioProcessor processor;
-    const auto fingerprint = parameterFingerprint (processor);
+    const auto total = processor.getParameters().size();
+    const auto originalSet = parameterFingerprint (processor, 0, original);
+    const auto added = parameterFingerprint (processor, original, total);
 
-    // A fresh instance's session, and one after each factory program.
     std::vector<std::uint64_t> sessions;
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     sessions.push_back (hashOf (blob));
 
-    for (const auto& program : factoryPrograms())
+    for (const auto& program : factoryPrograms().first (originalPrograms))
     {
         processor.loadPresetXml (program.xml);
         processor.getStateInformation (blob);
@@ -310,11 +314,15 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
 
     if (std::getenv ("BRAKKEL_PRINT_GOLDEN") != nullptr)
     {
-        std::printf ("%s", fingerprint.c_str());
-        std::printf ("parameters 0x%016" PRIx64 "ull, sessions 0x%016" PRIx64 "ull\n", hashOf (fingerprint), all.value);
+        std::printf ("%s%s", originalSet.c_str(), added.c_str());
+        std::printf ("original 0x%016" PRIx64 "ull, added 0x%016" PRIx64 "ull, sessions 0x%016" PRIx64 "ull\n",
+                     hashOf (originalSet), hashOf (added), all.value);
         return;
     }
 
-    EXPECT_EQ (hashOf (fingerprint), 0xb50b44023211e8d6ull) << fingerprint;
-    EXPECT_EQ (all.value, 0xc3bdd3541f01953aull);
+    EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
+    EXPECT_EQ (hashOf (added), 0x80195e627c4a8c2bull) << added;
+
+    // The sessions hold the added parameters too, at their defaults.
+    EXPECT_EQ (all.value, 0xcda21d7246ec566dull);
 }

@@ -251,7 +251,7 @@ TEST_F (OptionsMenuTest, ASavedPresetIsListedAndLoadsBackToTheSameValues)
     set ("random_seed", 1234567.0f);
     set ("triplet_mode", 1.0f);
     const auto saved = allValues();
-    ASSERT_EQ (saved.size(), 27u);
+    ASSERT_EQ (saved.size(), parameterTable().size());
 
     menu.saveChosenPreset (presetFolder().getChildFile ("Mine.xml"));
     EXPECT_EQ (processor.userPresetNames, juce::StringArray ("Mine"));
@@ -290,12 +290,12 @@ TEST_F (OptionsMenuTest, APresetFileHasTheDeclarationTheWarningAndTheIndentedTre
     EXPECT_TRUE (lines[2].startsWith ("<!--") && lines[2].endsWith ("-->\r")) << "one comment line";
     EXPECT_TRUE (lines[3].startsWith ("<brakkel"));
     EXPECT_TRUE (lines[4].startsWith ("  <PARAM id=\"")) << "children indented by two";
-    EXPECT_EQ (lines.size(), 4 + 27 + 2)
-        << "27 parameters, the closing tag, and the empty rest after the last line end";
+    EXPECT_EQ (lines.size(), 4 + (int) parameterTable().size() + 2)
+        << "the parameters, the closing tag, and the empty rest after the last line end";
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 27);
+    EXPECT_EQ (xml->getNumChildElements(), (int) parameterTable().size());
 }
 
 TEST_F (OptionsMenuTest, ASavedNameWithoutXmlGetsTheExtensionAndIsListed)

@@ -42,10 +42,19 @@ const Expected expectedParameters[] = {
     { "pdc", "Scope Delay Comp.", 'i', 0, 50000, 1, 0, "0 samples" },
     { "deterministic", "Deterministic", 'b', 0, 1, 1, 0, "No" },
     { "random_seed", "Random Seed", 'i', 0, 2000000000, 1, 23, "23" },
+
+    // Shaping a repeat's cycles: all neutral by default.
+    { "repeat_pitch", "Repeat Pitch", 'f', -12, 12, 0.1f, 0.0f, "0.0 st" },
+    { "repeat_decay", "Repeat Decay", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
+    { "repeat_gate", "Repeat Gate", 'f', 5, 100, 0.1f, 100.0f, "100.0%" },
+    { "filter_mode", "Filter", 'i', 0, 3, 1, 0, "Off" },
+    { "filter_frequency", "Filter Frequency", 'f', 20, 20000, 0, 1000.0f, "1.00 kHz" },
+    { "filter_resonance", "Filter Resonance", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
+    { "filter_sweep", "Filter Sweep", 'f', -2, 2, 0.01f, 0.0f, "0.00 oct" },
 };
 } // namespace
 
-TEST (Parameters, AllTwentySevenInLayoutOrderWithRangesDefaultsAndTexts)
+TEST (Parameters, AllInLayoutOrderWithRangesDefaultsAndTexts)
 {
     BrakkelAudioProcessor processor;
     const auto& params = processor.getParameters();
@@ -82,7 +91,11 @@ TEST (Parameters, AllTwentySevenInLayoutOrderWithRangesDefaultsAndTexts)
         const auto& range = p->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, e.min);
         EXPECT_FLOAT_EQ (range.end, e.max);
-        EXPECT_FLOAT_EQ (range.skew, 1.0f);
+        // Every range is linear but the cutoff's, which has 1 kHz halfway.
+        if (juce::String (e.id) == "filter_frequency")
+            EXPECT_NEAR (p->convertFrom0to1 (0.5f), 1000.0f, 0.5f);
+        else
+            EXPECT_FLOAT_EQ (range.skew, 1.0f);
 
         if (e.kind == 'f')
             EXPECT_FLOAT_EQ (range.interval, e.step);
@@ -214,6 +227,14 @@ TEST (Parameters, ValueTexts)
         { "envelope_length", 1.0f, "Long" },
         { "deterministic", 1.0f, "Yes" },
         { "engage", 0.0f, "Off" },
+        { "repeat_pitch", -1.0f, "-1.0 st" },
+        { "repeat_pitch", 2.5f, "+2.5 st" },
+        { "filter_mode", 1.0f, "Low-pass" },
+        { "filter_mode", 3.0f, "High-pass" },
+        { "filter_frequency", 440.0f, "440 Hz" },
+        { "filter_frequency", 12500.0f, "12.5 kHz" },
+        { "filter_sweep", 0.5f, "+0.50 oct" },
+        { "filter_sweep", -1.0f, "-1.00 oct" },
     };
 
     for (const auto& [id, value, text] : cases)
