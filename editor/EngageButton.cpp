@@ -16,7 +16,7 @@ EngageButton::EngageButton (BrakkelAudioProcessor& p)
         setTitle (engage->getName (100));
 
     setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (true);
 }
 
 EngageButton::~EngageButton()
