@@ -38,6 +38,10 @@ using namespace std::chrono_literals;
 /** How long a window may take to open, and a picture to show what a key did, on a busy machine. */
 constexpr auto windowTimeout = 30s, pictureTimeout = 5s;
 
+/** A window has opened when its picture has held still this long. A window the framework maps before it
+    gives it its size (128 × 128) is narrower than any of brakkel's, the smallest being 600 wide. */
+constexpr int stillPictures = 10, narrowestWindow = 500;
+
 /** The Standalone's stops in Tab's order, counted from 1: its transport's play, tempo and audio settings,
     then the panel as it reads (with the seed field left out while Deterministic is off). */
 constexpr int bufferStop = 7, randomStop = 8, optionsStop = 15, standaloneStops = 30;
@@ -179,39 +183,60 @@ std::optional<std::string> decodeSettingsBlock (const std::string& text)
 class WindowUnderTest
 {
 public:
-    /** Waits until the window's picture holds still (it opens in steps: the transport's notice shows
-        once the audio devices have been looked at) and keeps that picture as the one without a ring. */
-    void settle()
+    /** Finds the window of that process with that title (a regular expression), waits until it has its
+        size and its picture holds still (it opens in steps) and has the keyboard's focus, and keeps that
+        picture as the one without a ring. False if that did not happen in time. */
+    bool open (int processId, const std::string& title)
     {
         desktop().movePointerAway();
-        auto previous = desktop().picture (window);
+        Picture previous;
         int still = 0;
 
-        for (const auto deadline = std::chrono::steady_clock::now() + windowTimeout;
-             still < 5 && std::chrono::steady_clock::now() < deadline;)
+        const auto deadline = std::chrono::steady_clock::now() + windowTimeout;
+
+        while (still < stillPictures && std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::sleep_for (100ms);
             auto now = desktop().picture (window);
+
+            if (now.width < narrowestWindow)
+            {
+                window = desktop().waitForWindow (processId, title, 1s);
+                still = 0;
+                continue;
+            }
+
             still = differences (now, previous) == 0 ? still + 1 : 0;
             previous = std::move (now);
         }
 
         withoutRing = std::move (previous);
+
+        while (! desktop().hasFocus (window) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (20ms);
+
+        return still >= stillPictures && desktop().hasFocus (window);
     }
 
     Box ring() { return ringOn (desktop().picture (window), withoutRing); }
+
+    /** After a failure, the window as it is and as it was without a ring, for people to look at. */
+    void keepPicturesIfFailed()
+    {
+        if (! ::testing::Test::HasFailure() || window == 0)
+            return;
+
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        desktop().picture (window).save (workFolder() / (name + ".ppm"));
+        withoutRing.save (workFolder() / (name + "-without-ring.ppm"));
+    }
 
     /** Types the keys, then waits until the ring has left `from`; where it is then (still `from` if it
         never moved). */
     Box typeAndFollowTheRing (const std::string& keys, const Box& from)
     {
         desktop().key (keys);
-        const auto to = waitForRing ([&] (const Box& ring) { return ring != from; }, from);
-
-        if (std::getenv ("BRAKKEL_WINDOW_PICTURES") != nullptr)
-            desktop().picture (window).save (workFolder() / ("picture" + std::to_string (++pictures) + ".ppm"));
-
-        return to;
+        return waitForRing ([&] (const Box& ring) { return ring != from; }, from);
     }
 
     /** Waits until the ring is where `wanted` says; where it is then. */
@@ -259,7 +284,6 @@ public:
 
     window_test::WindowId window = 0;
     Picture withoutRing;
-    int pictures = 0;
 };
 
 //==============================================================================
@@ -275,6 +299,8 @@ protected:
         open (::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
+    void TearDown() override { keepPicturesIfFailed(); }
+
     void open (const std::string& name)
     {
         home = workFolder() / ("home-" + name);
@@ -284,9 +310,8 @@ protected:
 
         app = std::make_unique<Program> (std::vector<std::string>{ environment ("BRAKKEL_STANDALONE") },
                                          workFolder() / (name + ".log"));
-        window = desktop().waitForWindow (app->id(), "^brakkel$", windowTimeout);
-        ASSERT_NE (window, 0u) << "the Standalone's window did not open:\n" << app->output();
-        settle();
+        ASSERT_TRUE (WindowUnderTest::open (app->id(), "^brakkel$")) << "the Standalone's window did not open:\n"
+                                                                     << app->output();
         ASSERT_TRUE (ring().isEmpty()) << "a ring shows before any key was pressed";
     }
 
@@ -482,10 +507,10 @@ protected:
                                                                     "brakkel-keys", "-x", "-d",
                                                                     environment ("BRAKKEL_LV2_URI") },
                                           workFolder() / "jalv.gtk3.log");
-        window = desktop().waitForWindow (host->id(), "^brakkel$", windowTimeout);
-        ASSERT_NE (window, 0u) << "jalv.gtk3's window did not open:\n" << host->output();
-        settle();
+        ASSERT_TRUE (open (host->id(), "^brakkel$")) << "jalv.gtk3's window did not open:\n" << host->output();
     }
+
+    void TearDown() override { keepPicturesIfFailed(); }
 
     /** The last value the plug-in told the host for that parameter, waited for until it is `wanted`. */
     std::optional<float> waitForValue (const std::string& id, float wanted)

@@ -102,6 +102,11 @@ XSession::XSession (fs::path logFolder)
         return;
     }
 
+    // A window can go between finding it and reading it (a program may make its window afresh): such a
+    // request fails quietly, and the caller finds the window again, instead of the X library ending the
+    // test program.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
     windowManager = std::make_unique<jack_test::Program> (std::vector<std::string>{ "openbox", "--sm-disable" },
                                                           logs / "openbox.log");
 
@@ -141,6 +146,36 @@ WindowId XSession::waitForWindow (int processId, const std::string& title, std::
     return found;
 }
 
+bool XSession::hasFocus (WindowId window)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus (display, &focus, &revert);
+
+    // Up from the focused window to the root.
+    while (focus != None && focus != PointerRoot)
+    {
+        if (focus == window)
+            return true;
+
+        Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, focus, &root, &parent, &children, &count) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == root)
+            return false;
+
+        focus = parent;
+    }
+
+    return false;
+}
+
 void XSession::key (const std::string& keys)
 {
     std::vector<std::string> arguments{ "key", "--clearmodifiers" };
@@ -168,7 +203,7 @@ Picture XSession::picture (WindowId window)
     Picture result;
     XWindowAttributes attributes;
 
-    if (XGetWindowAttributes (display, window, &attributes) == 0)
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return result;
 
     // Read from the root window, as the screen shows it: the window's own contents may be drawn by

@@ -67,6 +67,10 @@ public:
         waited for up to `timeout`; 0 if none showed. */
     WindowId waitForWindow (int processId, const std::string& title, std::chrono::milliseconds timeout);
 
+    /** Whether the keyboard's input goes to the window or to a window inside it (the window manager gives
+        a new window the focus a moment after it shows). */
+    bool hasFocus (WindowId window);
+
     /** Types keys as xdotool names them, one after another ("Tab", "shift+Tab", "Up Up", "space"). */
     void key (const std::string& keys);
 
@@ -76,7 +80,7 @@ public:
     /** Moves the pointer to the screen's corner, off every window (a control under it shows its value). */
     void movePointerAway();
 
-    /** The window's picture, its frame left out. */
+    /** The window's picture, its frame left out; empty once the window has gone. */
     Picture picture (WindowId window);
 
 private:
