@@ -315,16 +315,23 @@ protected:
         ASSERT_TRUE (ring().isEmpty()) << "a ring shows before any key was pressed";
     }
 
-    /** Closes the window as a keyboard user does (Alt+F4 asks the window manager to close it); the
-        Standalone keeps its session in its settings file as it quits. The parameters it kept. */
-    std::map<std::string, float> quitAndReadTheSession()
+    /** Closes the window as a keyboard user does (Alt+F4 asks the window manager to close it); what the
+        Standalone then keeps in its settings file. */
+    std::string quitAndReadTheSettings()
     {
         desktop().key ("alt+F4");
         EXPECT_EQ (app->waitForExit (std::chrono::duration_cast<std::chrono::milliseconds> (windowTimeout)), 0)
             << app->output();
 
         std::ifstream file (home / ".config/brakkel.settings");
-        const std::string settings{ std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+        return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    }
+
+    /** Closes the window as a keyboard user does (Alt+F4 asks the window manager to close it); the
+        Standalone keeps its session in its settings file as it quits. The parameters it kept. */
+    std::map<std::string, float> quitAndReadTheSession()
+    {
+        const auto settings = quitAndReadTheSettings();
         std::smatch state;
 
         if (! std::regex_search (settings, state, std::regex (R"re(name="filterState" val="([^"]*)")re")))
@@ -459,6 +466,27 @@ TEST_F (Standalone, AClickGivesTheControlTheFocusAndTheRingWaitsForAKey)
     ASSERT_TRUE (changed.contains ("random_chance")) << "the key after the click turned nothing";
     EXPECT_FLOAT_EQ (changed.at ("random_chance"), before.at ("random_chance") + randomStep);
     EXPECT_EQ (changed.size(), 1u);
+}
+
+TEST_F (Standalone, ATempoTypedIntoItsFieldIsTakenByTabWhichGoesOnToTheNextControl)
+{
+    const auto rings = tabThrough (3);
+    ASSERT_EQ (rings.size(), 3u);
+    const auto tempo = rings[1], settings = rings[2];
+
+    // A click into the tempo's field (the left of the tempo control), a new tempo typed over the old.
+    desktop().click (window, tempo.x + tempo.width / 5, tempo.centreY());
+    desktop().movePointerAway();
+    std::this_thread::sleep_for (200ms);
+    desktop().key ("ctrl+a 1 4 0");
+
+    // Tab leaves the field for the settings button, ringed: the tempo control holds no stops of its own.
+    EXPECT_EQ (typeAndFollowTheRing ("Tab", {}), settings);
+
+    std::smatch kept;
+    const auto saved = quitAndReadTheSettings();
+    ASSERT_TRUE (std::regex_search (saved, kept, std::regex (R"re(name="transportTempo" val="([^"]*)")re"))) << saved;
+    EXPECT_EQ (std::stod (kept[1].str()), 140.0);
 }
 
 TEST_F (Standalone, TheAboutPanelOpenedAndClosedFromTheKeyboardGivesTheFocusBack)
