@@ -9,6 +9,7 @@
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"
+#include "vrm/uikit/FocusHome.h"
 #include "vrm/uikit/FocusRing.h"
 #include "vrm/uikit/Knobs.h"
 #include "vrm/uikit/ParameterWidget.h"
@@ -77,6 +78,9 @@ public:
 
     /** The ring round the control that has keyboard focus. */
     vrm::UIKit::FocusRing focusRing;
+
+    /** The editor itself holds the focus when its window gets it, until Tab goes to a control. */
+    vrm::UIKit::FocusHome focusHome{ *this };
 
     /** One value bubble for every knob and the fader, with its distance from the control in panel units;
         declared last, so they go before their sliders. */

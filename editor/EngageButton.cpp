@@ -17,7 +17,7 @@ EngageButton::EngageButton (juce::AudioProcessorValueTreeState& parametersToUse,
         setTitle (engage->getName (100));
 
     setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (true);
 }
 
 EngageButton::~EngageButton()

@@ -1,8 +1,7 @@
 // The Standalone application: JUCE's plug-in holder (devices, settings, saved state) in a window of our
 // own, with a transport above the editor so the glitch plays in time without a host.
 
-#include "standalone/DeviceNotice.h"
-#include "standalone/StandaloneTransport.h"
+#include "standalone/StandaloneContent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -13,87 +12,6 @@ namespace
 {
 /** Key under which the transport's tempo is kept in the application's settings file. */
 const char* const tempoKey = "transportTempo";
-
-/** The transport bar above whatever editor the processor makes, with the device notice between them
-    when there is something to say; follows the editor's size. */
-class StandaloneContent final : public juce::Component
-{
-public:
-    StandaloneContent (juce::AudioProcessor& processor, TransportPlayHead& transport,
-                       std::function<DeviceNotice::Status()> readDeviceStatus,
-                       const std::function<void()>& showSettings)
-        : bar (transport, showSettings)
-        , notice (std::move (readDeviceStatus), showSettings)
-    {
-        addAndMakeVisible (bar);
-        addChildComponent (notice);
-        notice.onShowOrHide = [this] { fitEditor(); };
-
-        editor.reset (processor.hasEditor() ? processor.createEditorIfNeeded() : nullptr);
-
-        if (editor == nullptr)
-            editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
-
-        addAndMakeVisible (*editor);
-        fitEditor();
-        setWantsKeyboardFocus (true);
-    }
-
-    ~StandaloneContent() override
-    {
-        // The processor outlives the window; tell it its editor is gone before the editor goes.
-        if (editor != nullptr)
-            editor->processor.editorBeingDeleted (editor.get());
-    }
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        if (key == juce::KeyPress::spaceKey)
-        {
-            bar.togglePlay();
-            return true;
-        }
-
-        return false;
-    }
-
-    void resized() override
-    {
-        auto area = getLocalBounds();
-        bar.setBounds (area.removeFromTop (TransportBar::height));
-
-        if (notice.isVisible())
-            notice.setBounds (area.removeFromTop (DeviceNotice::height));
-
-        if (! fitting)
-            editor->setBounds (area);
-    }
-
-    void childBoundsChanged (juce::Component* child) override
-    {
-        if (child == editor.get())
-            fitEditor();
-    }
-
-private:
-    int editorTop() const { return TransportBar::height + (notice.isVisible() ? DeviceNotice::height : 0); }
-
-    void fitEditor()
-    {
-        const juce::ScopedValueSetter<bool> guard (fitting, true);
-        const auto width = juce::jmax (editor->getWidth(), 560); // room for the whole transport bar
-        setSize (width, editor->getHeight() + editorTop());
-        editor->setTopLeftPosition (0, editorTop());
-        resized();
-    }
-
-    TransportBar bar;
-    DeviceNotice notice;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    bool fitting = false;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneContent)
-};
 
 /** The application's one window: owns the plug-in holder, the transport and its clock. */
 class StandaloneWindow final : public juce::DocumentWindow
@@ -120,6 +38,9 @@ public:
 
         holder->deviceManager.addAudioCallback (&clock);
 
+        // When the system gives the window the focus, the framework hands it on to the content (the
+        // keyboard's home) instead of keeping it in the window's frame, where Tab reaches nothing.
+        setWantsKeyboardFocus (false);
         setUsingNativeTitleBar (true);
         setContentOwned (
             new StandaloneContent (

@@ -112,25 +112,48 @@ void TransportClock::audioDeviceAboutToStart (juce::AudioIODevice* device)
 }
 
 //==============================================================================
+TempoSlider::TempoSlider()
+    : juce::Slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft)
+{
+}
+
+bool TempoSlider::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey)
+    {
+        showTextBox();
+        return true;
+    }
+
+    return juce::Slider::keyPressed (key);
+}
+
+void TempoSlider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+
+    for (auto* child : getChildren())
+        child->setWantsKeyboardFocus (false);
+}
+
 TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings)
     : transport (transportToControl)
 {
     // Keyboard users reach the transport first, before the plug-in's panel: Tab goes play, tempo, settings,
     // then on into the panel. None of them takes the space bar for itself, so it still plays and stops
-    // from anywhere in the window; Return presses the buttons, the arrow keys move the tempo.
+    // from anywhere in the window; Return presses the buttons, the arrow keys move the tempo. A click
+    // gives a control the focus too; a click on the strip between them leaves it where it was.
     int order = 1;
 
     for (auto* control : std::initializer_list<juce::Component*>{ &playButton, &tempoSlider, &settingsButton })
     {
         control->setWantsKeyboardFocus (true);
-        control->setMouseClickGrabsKeyboardFocus (false);
+        control->setMouseClickGrabsKeyboardFocus (true);
         control->setExplicitFocusOrder (order++);
     }
 
+    setMouseClickGrabsKeyboardFocus (false);
     tempoSlider.setTitle ("Tempo");
-
-    // The slider's own - and + buttons are for the mouse; from the keyboard it is one stop.
-    tempoSlider.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     playButton.setTooltip ("Play or stop the transport (space bar). Play starts at bar 1.");
     playButton.onClick = [this] { togglePlay(); };
@@ -153,6 +176,7 @@ TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function
 
     settingsButton.onClick = std::move (showSettings);
     addAndMakeVisible (settingsButton);
+    addChildComponent (focusRing);
 
     refresh();
     startTimerHz (30); // smooth enough to follow the beat

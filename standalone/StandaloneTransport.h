@@ -4,6 +4,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "vrm/uikit/FocusRing.h"
+
 #include <atomic>
 #include <functional>
 
@@ -82,6 +84,20 @@ private:
     TransportPlayHead& transport;
 };
 
+/** The tempo control: one keyboard stop. The arrow keys move it; Return opens its field for typing a
+    tempo, as a click on the field does, and Return or Tab then takes the typed tempo. The field and the
+    - and + buttons are no stops of their own, so Tab goes from the typing straight on to the next control. */
+class TempoSlider final : public juce::Slider
+{
+public:
+    TempoSlider();
+
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** The framework makes the field and the buttons afresh whenever the style or the look changes. */
+    void lookAndFeelChanged() override;
+};
+
 /** The strip above the plug-in's editor: play/stop, the tempo, the bar and beat, and the audio settings. */
 class TransportBar final : public juce::Component, private juce::Timer
 {
@@ -105,9 +121,12 @@ private:
     TransportPlayHead& transport;
     juce::TextButton playButton;
     juce::Label tempoLabel{ {}, "Tempo" };
-    juce::Slider tempoSlider{ juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
+    TempoSlider tempoSlider;
     juce::Label position;
     juce::TextButton settingsButton{ "Audio/MIDI..." };
+
+    /** The same ring the editor's controls wear, round the transport's. */
+    vrm::UIKit::FocusRing focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransportBar)
 };

@@ -3,7 +3,7 @@
 
 #include "editor/BrakkelEditor.h"
 #include "plugin/BrakkelAudioProcessor.h"
-#include "standalone/StandaloneTransport.h"
+#include "standalone/StandaloneContent.h"
 
 #include <gtest/gtest.h>
 
@@ -219,14 +219,16 @@ TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
 
     // The seed field takes part only while the seed is in use.
     setPlain ("deterministic", 1.0f);
+
+    // The window's focus rests on the editor itself, no control and no ring; the first Tab starts the walk.
     editor->grabKeyboardFocus();
     settle();
-    ASSERT_NE (focused(), nullptr);
+    ASSERT_EQ (focused(), editor.get());
+    EXPECT_FALSE (editor->focusRing.isVisible());
 
     juce::StringArray walked;
-    walked.add (focused()->getTitle());
 
-    for (int i = 1; i < expected.size(); ++i)
+    for (int i = 0; i < expected.size(); ++i)
     {
         press (juce::KeyPress (juce::KeyPress::tabKey));
         ASSERT_NE (focused(), nullptr);
@@ -240,6 +242,11 @@ TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
 
     press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (focused()->getTitle(), expected[expected.size() - 1]) << "and Shift+Tab back";
+
+    // From the editor itself, Shift+Tab starts at the other end.
+    editor->grabKeyboardFocus();
+    press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (focused()->getTitle(), expected[expected.size() - 1]);
 
     // The delay panel, shown across the top, comes first.
     editor->delayCompensation.setVisible (true);
@@ -396,8 +403,10 @@ TEST_F (EditorOnScreen, NoFocusRingCoversALabelOfThePlate)
     {
         open (scale);
         editor->grabKeyboardFocus();
+        press (juce::KeyPress (juce::KeyPress::tabKey));
         auto* first = focused();
         ASSERT_NE (first, nullptr);
+        ASSERT_NE (first, editor.get());
 
         // Every control in turn, as Tab reaches it.
         do
@@ -414,29 +423,29 @@ TEST_F (EditorOnScreen, NoFocusRingCoversALabelOfThePlate)
 
 TEST_F (EditorOnScreen, TheStandalonesTransportComesFirstInTheSameOrder)
 {
-    // As the Standalone's window stacks them: the transport bar, and the editor under it.
+    // The Standalone's window content: the transport bar, and the editor under it.
     TransportPlayHead transport;
-    TransportBar bar (transport, [] {});
     processor.guiSize = 0.666f;
-    editor.reset (dynamic_cast<BrakkelEditor*> (processor.createEditor()));
-
-    juce::Component window;
-    window.setSize (editor->getWidth(), editor->getHeight() + TransportBar::height);
-    window.addAndMakeVisible (bar);
-    bar.setBounds (0, 0, window.getWidth(), TransportBar::height);
-    window.addAndMakeVisible (*editor);
-    editor->setTopLeftPosition (0, TransportBar::height);
+    StandaloneContent window (
+        processor, transport,
+        [] {
+            return DeviceNotice::Status{ true, false };
+        },
+        [] {});
     window.addToDesktop (0);
     window.setVisible (true);
+    const auto key = [&] (const juce::KeyPress& k) { window.getPeer()->handleKeyPress (k); };
+    const juce::KeyPress tab (juce::KeyPress::tabKey),
+        shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
 
+    // The window's focus rests on the content as a whole; Tab walks from the transport into the panel.
     window.grabKeyboardFocus();
+    ASSERT_EQ (focused(), &window);
     juce::StringArray walked;
 
     for (int i = 0; i < 5; ++i)
     {
-        if (i > 0)
-            window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
-
+        key (tab);
         ASSERT_NE (focused(), nullptr);
         walked.add (focused()->getAccessibilityHandler()->getTitle());
     }
@@ -446,15 +455,87 @@ TEST_F (EditorOnScreen, TheStandalonesTransportComesFirstInTheSameOrder)
     EXPECT_EQ (walked.joinIntoString (" | "), expected.joinIntoString (" | "));
 
     // Back from the panel into the transport, and the tempo moved from the keyboard.
-    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
-    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
-    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    key (shiftTab);
+    key (shiftTab);
+    key (shiftTab);
     ASSERT_NE (focused(), nullptr);
     EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Tempo");
 
     const auto tempo = transport.getTempo();
-    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    key (juce::KeyPress (juce::KeyPress::upKey));
     EXPECT_GT (transport.getTempo(), tempo);
 
+    // Return opens the tempo's field for typing; Tab takes what was typed and goes on, out of the field.
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    auto* field = dynamic_cast<juce::TextEditor*> (focused());
+    ASSERT_NE (field, nullptr) << "the field takes the typing";
+    field->setText ("140", juce::sendNotification);
+    key (tab);
+    EXPECT_EQ (transport.getTempo(), 140.0);
+    ASSERT_NE (focused(), nullptr);
+    EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Audio/MIDI...") << "the field holds no Tab";
+
+    // The walk goes round the whole window: from the panel's last control to the transport's first.
+    window.grabKeyboardFocus();
+    key (shiftTab);
+    EXPECT_EQ (focused()->getTitle(), "Roll Random Seed");
+    key (tab);
+    EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Play");
+    key (shiftTab);
+    EXPECT_EQ (focused()->getTitle(), "Roll Random Seed");
+}
+
+TEST_F (EditorOnScreen, AWindowThatGetsKeysWithoutTheFocusStartsTheWalkAtTab)
+{
+    // A host's window holds the editor and passes its keys on without giving the editor's window the
+    // focus, as a GTK host does: the first Tab still lands on the first control.
+    juce::Component hostWindow;
+    open();
+    editor->removeFromDesktop();
+    hostWindow.setSize (editor->getWidth(), editor->getHeight());
+    hostWindow.addAndMakeVisible (*editor);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+
+    // Given the focus, the host's window hands it to the editor.
+    hostWindow.grabKeyboardFocus();
+    EXPECT_EQ (focused(), editor.get());
+
+    editor->giveAwayKeyboardFocus();
+    ASSERT_EQ (focused(), nullptr);
+    hostWindow.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    ASSERT_NE (focused(), nullptr);
+    EXPECT_EQ (focused()->getTitle(), parameter ("pass_thru").getName (100));
+
     editor.reset();
+}
+
+TEST_F (EditorOnScreen, AClickFocusesTheControlAndTheRingWaitsForAKey)
+{
+    open();
+    auto* knob = editor->randomChance->getComponent();
+    editor->passThru->getComponent()->grabKeyboardFocus();
+    settle();
+    ASSERT_TRUE (editor->focusRing.isVisible());
+
+    // A press and a release of the left button on the knob, where it stands on the screen.
+    const auto centre = editor->getLocalPoint (knob, knob->getLocalBounds().getCentre()).toFloat();
+    const auto click = [&] (juce::ModifierKeys buttons)
+    {
+        editor->getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, centre, buttons, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    click (juce::ModifierKeys::leftButtonModifier);
+    click ({});
+    settle();
+
+    EXPECT_EQ (focused(), knob) << "the click gives the knob the focus";
+    EXPECT_FALSE (editor->focusRing.isVisible()) << "with no ring while the mouse is in use";
+
+    const auto before = plain ("random_chance");
+    press (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_GT (plain ("random_chance"), before) << "the key works on what was clicked";
+    EXPECT_TRUE (editor->focusRing.isVisible()) << "and brings the ring";
+    EXPECT_EQ (editor->focusRing.getFollowed(), knob);
 }

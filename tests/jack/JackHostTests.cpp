@@ -6,6 +6,7 @@
 // HOME is the home folder brakkel was installed into (scripts/install); the windows need a display.
 
 #include "JackRig.h"
+#include "JackServer.h"
 #include "Program.h"
 
 #include <gtest/gtest.h>
@@ -46,34 +47,14 @@ const fs::path& workFolder()
 }
 
 //==============================================================================
-/** A JACK server on the dummy driver (48 kHz, 256-frame periods) under a name of its own, so that it
-    meets no other server on the machine; everything the tests start talks to it. */
-class JackServer final : public ::testing::Environment
+/** The tests' JACK server, for the whole run. */
+class JackServerForTheRun final : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        const auto name = "brakkel-test-" + std::to_string (getpid());
-        setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1); // no sound card to reserve, and no D-Bus to ask
-
-        // Synchronous: every cycle waits for all clients, so each gets its input in the order of the graph.
-        const std::vector<std::string> command{ "jackd", "--no-realtime", "--sync", "--name", name, "-d", "dummy",
-                                                "-r",    "48000",         "-p",     "256" };
-        server = std::make_unique<Program> (command, workFolder() / "jackd.log");
-
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            if (auto* probe = jack_client_open ("brakkel-test-probe", JackNoStartServer, nullptr))
-            {
-                jack_client_close (probe);
-                return;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        }
-
-        FAIL() << "the JACK server did not start:\n" << server->output();
+        server = std::make_unique<jack_test::JackServer> (workFolder() / "jackd.log");
+        ASSERT_TRUE (server->isAnswering()) << "the JACK server did not start:\n" << server->output();
     }
 
     void TearDown() override
@@ -88,7 +69,7 @@ public:
     }
 
 private:
-    std::unique_ptr<Program> server;
+    std::unique_ptr<jack_test::JackServer> server;
 };
 
 /** The test's clients, made fresh for each test. */
@@ -273,6 +254,6 @@ TEST_F (StandaloneOnJack, PlaysTheInputThroughWhileItsTransportIsStopped)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JackServer());
+    ::testing::AddGlobalTestEnvironment (new JackServerForTheRun());
     return RUN_ALL_TESTS();
 }

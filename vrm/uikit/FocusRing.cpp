@@ -65,7 +65,7 @@ void FocusRing::place()
 {
     auto* parent = getParentComponent();
 
-    if (followed == nullptr || parent == nullptr || ! followed->isVisible())
+    if (followed == nullptr || parent == nullptr || ! followed->isVisible() || ! shownForKeys)
     {
         setVisible (false);
         return;
@@ -106,7 +106,52 @@ void FocusRing::paint (juce::Graphics& g)
 
 void FocusRing::globalFocusChanged (juce::Component* focused)
 {
+    inputWatcher.listenAt (focused);
     follow (focused);
+}
+
+void FocusRing::setShownForKeys (bool shown)
+{
+    if (shownForKeys != shown)
+    {
+        shownForKeys = shown;
+        place();
+    }
+}
+
+FocusRing::InputWatcher::InputWatcher (FocusRing& ringToTell)
+    : ring (ringToTell)
+{
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
+}
+
+FocusRing::InputWatcher::~InputWatcher()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    listenAt (nullptr);
+}
+
+void FocusRing::InputWatcher::listenAt (juce::Component* focused)
+{
+    if (keySource != nullptr)
+        keySource->removeKeyListener (this);
+
+    keySource = focused;
+
+    if (keySource != nullptr)
+        keySource->addKeyListener (this);
+}
+
+bool FocusRing::InputWatcher::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    // Only shows the ring: the key goes on to the control (or to Tab, which moves the focus and the ring).
+    ring.setShownForKeys (true);
+    return false;
+}
+
+void FocusRing::InputWatcher::mouseDown (const juce::MouseEvent&)
+{
+    ring.setShownForKeys (false);
 }
 
 void FocusRing::componentMovedOrResized (juce::Component&, bool, bool)

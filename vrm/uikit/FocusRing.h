@@ -9,6 +9,10 @@ namespace vrm::UIKit
     the focus among the components inside its parent and shows nothing while the focus is elsewhere.
     Its line grows and shrinks with the window's scale.
 
+    It shows while the keyboard is in use, as browsers show theirs: a click gives a control the focus
+    without a ring (a mouse user sees the panel as it always was), and the first key pressed after it
+    brings the ring back round whatever has the focus.
+
     Controls tell it their shape with setShape(); without one, the ring is a rounded frame just outside
     the control's bounds.
 */
@@ -30,9 +34,12 @@ public:
 
     juce::Component* getFollowed() const { return followed.getComponent(); }
 
+    /** False from a mouse button's press until the next key. */
+    bool isShownForKeys() const { return shownForKeys; }
+
     /** Follows whatever has the keyboard focus now; the framework tells the ring of every change a moment
         after it happens. */
-    void followKeyboardFocus() { follow (juce::Component::getCurrentlyFocusedComponent()); }
+    void followKeyboardFocus() { globalFocusChanged (juce::Component::getCurrentlyFocusedComponent()); }
 
     void paint (juce::Graphics& g) override;
 
@@ -44,9 +51,31 @@ private:
     void componentMovedOrResized (juce::Component&, bool, bool) override;
     void componentVisibilityChanged (juce::Component&) override;
     void place();
+    void setShownForKeys (bool shown);
     float thickness() const;
 
     juce::Component::SafePointer<juce::Component> followed;
+
+    /** Hears every press of a mouse button in the application's windows, and every key at whatever has
+        the focus (inside the parent or not), which hears its keys before anything else does. */
+    class InputWatcher final : private juce::KeyListener, private juce::MouseListener
+    {
+    public:
+        explicit InputWatcher (FocusRing& ringToTell);
+        ~InputWatcher() override;
+
+        void listenAt (juce::Component* focused);
+
+    private:
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+        void mouseDown (const juce::MouseEvent&) override;
+
+        FocusRing& ring;
+        juce::Component::SafePointer<juce::Component> keySource;
+    };
+
+    bool shownForKeys = true;
+    InputWatcher inputWatcher{ *this };
     juce::Rectangle<float> ring;
     float cornerSize = 0.0f;
     float scale = 1.0f;

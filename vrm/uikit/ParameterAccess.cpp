@@ -92,7 +92,7 @@ void ParameterAccess::applyTo (juce::Component& control) const
 {
     control.setTitle (getTitle());
     control.setWantsKeyboardFocus (true);
-    control.setMouseClickGrabsKeyboardFocus (false);
+    control.setMouseClickGrabsKeyboardFocus (true);
 }
 
 juce::String ParameterAccess::getTitle() const

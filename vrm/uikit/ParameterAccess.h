@@ -26,8 +26,8 @@ public:
 
     ParameterAccess (juce::RangedAudioParameter& parameter, Kind kind);
 
-    /** Gives the control the parameter's name as its title and lets it take keyboard focus (from the
-        keyboard only: a click does not move the focus, so mouse users never see a focus ring). */
+    /** Gives the control the parameter's name as its title and lets it take keyboard focus, from Tab and
+        from a click alike, so the keys work on the control just touched. */
     void applyTo (juce::Component& control) const;
 
     juce::String getTitle() const;

@@ -12,7 +12,7 @@ void PressAccess::applyTo (juce::Component& control) const
 {
     control.setTitle (title);
     control.setWantsKeyboardFocus (true);
-    control.setMouseClickGrabsKeyboardFocus (false);
+    control.setMouseClickGrabsKeyboardFocus (true);
 }
 
 bool PressAccess::keyPressed (const juce::KeyPress& key) const

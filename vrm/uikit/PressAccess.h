@@ -14,7 +14,7 @@ class PressAccess final
 public:
     PressAccess (juce::String title, std::function<void()> press);
 
-    /** Gives the control its title and lets it take keyboard focus (from the keyboard only). */
+    /** Gives the control its title and lets it take keyboard focus (from Tab and from a click). */
     void applyTo (juce::Component& control) const;
 
     bool keyPressed (const juce::KeyPress& key) const;
