@@ -50,6 +50,7 @@ target_link_libraries (brakkel
     PRIVATE
         brakkel_juce_config
         juce::juce_audio_utils
+        juce::juce_dsp
         juce::juce_audio_formats
         juce::juce_gui_extra
         PkgConfig::BRAKKEL_SYSTEM_IMAGE_LIBS

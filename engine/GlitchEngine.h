@@ -7,9 +7,11 @@
 #include "engine/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 /** brakkel's sound: records one bar of stereo input and plays it back as tempo-synced glitches.
 
@@ -125,6 +127,11 @@ private:
     void startPlaying() noexcept;
     void stopPlaying() noexcept;
     bool isRecordedInTime (const Glitch& glitch) const noexcept;
+    void startGlitch (bool live) noexcept;
+    void startCycle() noexcept;
+    void retargetCutoff (bool jump) noexcept;
+    void updateFilterSettings() noexcept;
+    double readBetween (int channel, double position, int recordLength, double bar) const noexcept;
     float envelopeGain() const noexcept;
     void startNextGlitch (std::int64_t time) noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
@@ -165,6 +172,22 @@ private:
     int glitchRemaining = 0;
     bool playInput = false; // the glitch plays the input: nothing was recorded for it to play
     juce::Random random;
+
+    // The shape of the cycle playing: its place in a beat repeat (0 for the first pass), how fast it reads
+    // the recording (a transposition), its level and the sample where its gate closes.
+    int cycleIndex = 0;
+    double readStep = 1.0;
+    double cycleLevel = 1.0;
+    int gateCloses = std::numeric_limits<int>::max();
+
+    // The filter on the glitched sound (not on a live glitch, which plays the input as it comes), its
+    // cutoff gliding to each cycle's value.
+    bool glitchIsLive = true;
+    bool filtering = false;
+    int filterType = -1;
+    float filterResonance = -1.0f;
+    juce::dsp::StateVariableTPTFilter<double> filter;
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> cutoff{ 1000.0 };
 
     // Output. After a stop the glitch fades into the stopped sound by stopFade.
     float engage = 0.0f;
