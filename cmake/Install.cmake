@@ -7,7 +7,7 @@
 #   bin/brakkel, bin/brakkel-render       the Standalone and the offline renderer
 #   share/applications, share/icons       the Standalone's desktop entry and icon (freedesktop)
 #   share/man/man1                        manual pages; brakkel-render's is made from its --help
-#   share/doc/brakkel                     copyright and changelog
+#   share/doc/brakkel                     copyright (with the licences) and changelog
 #
 # Nothing here ever writes to the user's presets or settings: those live in the user's configuration
 # folder and belong to the user.
@@ -15,9 +15,13 @@
 set (BRAKKEL_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
 set (BRAKKEL_GENERATED_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
 
-set (BRAKKEL_CONTACT "vorralune <brakkel@vorralune.example>")
 get_target_property (BRAKKEL_APP_ID brakkel JUCE_BUNDLE_ID)
 get_target_property (BRAKKEL_HOMEPAGE brakkel JUCE_COMPANY_WEBSITE)
+get_target_property (BRAKKEL_VENDOR brakkel JUCE_COMPANY_NAME)
+get_target_property (BRAKKEL_PRODUCT brakkel JUCE_PRODUCT_NAME)
+get_target_property (company_email brakkel JUCE_COMPANY_EMAIL)
+string (REGEX REPLACE "^mailto:" "" company_email "${company_email}")
+set (BRAKKEL_CONTACT "${BRAKKEL_VENDOR} <${company_email}>")
 
 # Dates in the manual pages and the changelog: the last commit's, so a rebuild of the same source writes
 # the same files; the configure time when there is no history.
@@ -49,6 +53,18 @@ configure_file ("${BRAKKEL_PACKAGING_DIR}/brakkel.desktop.in"
                 "${BRAKKEL_GENERATED_PACKAGING_DIR}/${BRAKKEL_APP_ID}.desktop" @ONLY)
 configure_file ("${BRAKKEL_PACKAGING_DIR}/brakkel.1.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/brakkel.1" @ONLY)
 configure_file ("${BRAKKEL_PACKAGING_DIR}/changelog.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/changelog" @ONLY)
+
+# The copyright file carries the AGPL's text from LICENSE, in Debian's copyright format: every line
+# indented by one space, an empty line written as " .".
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/LICENSE")
+file (READ "${CMAKE_SOURCE_DIR}/LICENSE" licence_text)
+string (REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
+string (REPLACE "\n" "\n " licence_text " ${licence_text}")
+foreach (pass 1 2) # a blank line right after another is only found by a second pass
+    string (REGEX REPLACE "\n (\n|$)" "\n .\\1" licence_text "${licence_text}")
+endforeach()
+set (BRAKKEL_LICENSE_TEXT "${licence_text}")
+configure_file ("${BRAKKEL_PACKAGING_DIR}/copyright.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/copyright" @ONLY)
 
 set (generated "${BRAKKEL_GENERATED_PACKAGING_DIR}")
 add_custom_command (
@@ -106,7 +122,7 @@ install (FILES "${BRAKKEL_GENERATED_PACKAGING_DIR}/${BRAKKEL_APP_ID}.desktop" DE
 install (FILES "${BRAKKEL_PACKAGING_DIR}/brakkel.svg" DESTINATION share/icons/hicolor/scalable/apps
          RENAME "${BRAKKEL_APP_ID}.svg")
 install (FILES "${generated}/brakkel.1.gz" "${generated}/brakkel-render.1.gz" DESTINATION share/man/man1)
-install (FILES "${BRAKKEL_PACKAGING_DIR}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
+install (FILES "${generated}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
 
 #==============================================================================
 # The Debian package: brakkel_<version>_amd64.deb, everything under /usr.
