@@ -2,6 +2,7 @@
 // behaviour settings as root attributes, wrapped in JUCE's binary XML format for the host.
 
 #include "engine/BrakkelAudioProcessor.h"
+#include "state/HostPresetState.h"
 #include "state/ParameterDocument.h"
 
 namespace
@@ -174,6 +175,16 @@ void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (xml == nullptr)
         return;
+
+    // A factory program picked in the host's own preset browser: the parameters only, as the Options menu
+    // applies it.
+    if (isHostPresetState (*xml))
+    {
+        if (xml->hasTagName (parameters.state.getType()))
+            applyParameterDocument (parameters, *xml);
+
+        return;
+    }
 
     // An absent or zero size means an old session, which opened at full size. Anything else the editor
     // could not show (negative, not a number, huge) comes back as the nearest of its three sizes.
