@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -144,10 +147,11 @@ protected:
         ADD_FAILURE() << "the machine is too busy: the JACK server ran late in every recording";
     }
 
-    /** jalv, the console host, loading the plug-in by its URI from the bundles installed in HOME. */
+    /** jalv, the console host, loading the plug-in by its URI from the bundles installed in HOME. What it
+        prints reaches the log line by line (stdbuf), as it would a terminal. */
     std::unique_ptr<Program> startJalv (const std::string& client, std::vector<std::string> options = {})
     {
-        std::vector<std::string> arguments{ "jalv", "-x", "-n", client };
+        std::vector<std::string> arguments{ "stdbuf", "-oL", "jalv", "-x", "-n", client };
         arguments.insert (arguments.end(), options.begin(), options.end());
         arguments.push_back (pluginUri);
         return std::make_unique<Program> (arguments, workFolder() / (client + ".log"));
@@ -231,6 +235,104 @@ TEST_F (Jalv, KeepsTheStateItSavedAndLoadsItAgain)
     expectPlaysTheInputTimes (0.5f, "brakkel-lv2-reloaded", "audio_in_", "audio_out_", *jalv);
 }
 
+/** The factory programs' names, from the reference program's list of them (XML, names escaped). */
+std::vector<std::string> factoryProgramNames()
+{
+    const auto file = workFolder() / "programs.xml";
+    Program::run ({ BRAKKEL_REFERENCE, "--programs", file.string() }, workFolder() / "reference.log");
+
+    std::ifstream stream (file);
+    const std::string xml{ std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
+    std::vector<std::string> names;
+    const std::string key = " name=\"";
+
+    for (auto at = xml.find (key); at != std::string::npos; at = xml.find (key, at + 1))
+    {
+        auto name = xml.substr (at + key.size(), xml.find ('"', at + key.size()) - at - key.size());
+
+        for (const auto& [entity, character] :
+             { std::pair{ "&amp;", "&" }, std::pair{ "&apos;", "'" }, std::pair{ "&quot;", "\"" },
+               std::pair{ "&lt;", "<" }, std::pair{ "&gt;", ">" } })
+            for (auto e = name.find (entity); e != std::string::npos; e = name.find (entity, e + 1))
+                name.replace (e, std::string (entity).size(), character);
+
+        names.push_back (name);
+    }
+
+    return names;
+}
+
+TEST (Lv2Metadata, LvInfoShowsTheMakersAddressAndEveryFactoryProgramByName)
+{
+    const auto info = Program::run ({ "lv2info", pluginUri }, workFolder() / "lv2info.log");
+    ASSERT_TRUE (info.has_value());
+
+    EXPECT_NE (info->find ("\tAuthor Email:      mailto:brakkel@vorralune.example\n"), std::string::npos) << *info;
+    EXPECT_NE (info->find ("\tAuthor Homepage:   https://vorralune.example\n"), std::string::npos) << *info;
+
+    // The presets, one name a line, up to the first port.
+    const auto start = info->find ("\tPresets: \n");
+    ASSERT_NE (start, std::string::npos) << *info;
+    std::istringstream presets (info->substr (start, info->find ("\tPort 0:") - start));
+    std::vector<std::string> listed;
+    std::string line;
+    std::getline (presets, line);
+
+    while (std::getline (presets, line) && ! line.empty())
+        listed.push_back (line.substr (line.find_first_not_of ("\t ")));
+
+    auto programs = factoryProgramNames();
+    ASSERT_FALSE (programs.empty());
+    std::sort (programs.begin(), programs.end());
+    std::sort (listed.begin(), listed.end());
+    EXPECT_EQ (listed, programs) << *info;
+}
+
+TEST_F (Jalv, ListsTheFactoryProgramsAsPresetsAndLoadsOne)
+{
+    // Settings that tell in the sound while the transport is stopped (half the input), and that every
+    // factory program sets back: "Pass", and all of the effect in the mix.
+    // (The console passes settings on to the plug-in only while it has a user interface to speak for: -s.)
+    const auto jalv = startJalv ("brakkel-lv2-presets", { "-s", "-c", "vorralune_brakkel_pass_thru=0", "-c",
+                                                          "vorralune_brakkel_mix_amount=51" });
+    expectPlaysTheInputTimes (0.5f, "brakkel-lv2-presets", "audio_in_", "audio_out_", *jalv);
+
+    // The console lists each preset as "URI (name)".
+    const auto before = jalv->output().size();
+    ASSERT_TRUE (jalv->send ("presets\n"));
+    const auto programs = factoryProgramNames();
+    ASSERT_FALSE (programs.empty());
+    std::string listing;
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        listing = jalv->output().substr (before);
+
+        if (std::count (listing.begin(), listing.end(), '\n') >= (long) programs.size())
+            break;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    std::string chosen;
+
+    for (const auto& name : programs)
+    {
+        const auto at = listing.find (" (" + name + ")\n");
+        EXPECT_NE (at, std::string::npos) << name << " is not among jalv's presets:\n" << listing;
+
+        if (at != std::string::npos && name == "Triplet Trouble")
+            chosen = listing.substr (listing.rfind ('\n', at) + 1, at - listing.rfind ('\n', at) - 1);
+    }
+
+    EXPECT_EQ (listing.find (" ()\n"), std::string::npos) << "a preset without a name:\n" << listing;
+    ASSERT_EQ (chosen.rfind ("urn:vorralune:brakkel:preset:", 0), 0u) << listing;
+
+    // Loading it sets the program's values: the whole input passes again.
+    ASSERT_TRUE (jalv->send ("preset " + chosen + "\n"));
+    expectPlaysTheInputTimes (1.0f, "brakkel-lv2-presets", "audio_in_", "audio_out_", *jalv);
+}
+
 TEST_F (StandaloneOnJack, PlaysTheInputThroughWhileItsTransportIsStopped)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the Standalone's window needs a display (xvfb-run)";
@@ -272,6 +374,8 @@ TEST_F (StandaloneOnJack, PlaysTheInputThroughWhileItsTransportIsStopped)
 
 int main (int argc, char** argv)
 {
+    // A program that has ended closes its standard input: writing to it then fails instead of ending us.
+    std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JackServer());
     return RUN_ALL_TESTS();
