@@ -8,6 +8,8 @@
 #   share/applications, share/icons       the Standalone's desktop entry and icon (freedesktop)
 #   share/man/man1                        manual pages; brakkel-render's is made from its --help
 #   share/doc/brakkel                     copyright (with the licences) and changelog
+#   share/vst3/presets/vorralune/brakkel  the factory programs as VST3 presets, one folder a category
+#                                         (scripts/install puts a user's in ~/.vst3/presets)
 #
 # Nothing here ever writes to the user's presets or settings: those live in the user's configuration
 # folder and belong to the user.
@@ -90,7 +92,7 @@ endforeach()
 # Everything an install copies; scripts/install and scripts/package build this one target.
 add_custom_target (brakkel_dist ALL
     DEPENDS "${generated}/brakkel-render.1.gz" "${generated}/brakkel.1.gz" "${generated}/changelog.gz")
-add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_Standalone brakkel-render)
+add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_Standalone brakkel-render brakkel_vst3_presets)
 
 #==============================================================================
 # The install rules.
@@ -123,6 +125,10 @@ install (FILES "${BRAKKEL_PACKAGING_DIR}/brakkel.svg" DESTINATION share/icons/hi
          RENAME "${BRAKKEL_APP_ID}.svg")
 install (FILES "${generated}/brakkel.1.gz" "${generated}/brakkel-render.1.gz" DESTINATION share/man/man1)
 install (FILES "${generated}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
+
+# The VST3 preset folder a system install uses; hosts look in it as well as in the user's ~/.vst3/presets.
+install (DIRECTORY "${BRAKKEL_VST3_PRESETS_DIR}/"
+         DESTINATION "share/vst3/presets/${BRAKKEL_VENDOR}/${BRAKKEL_PRODUCT}")
 
 #==============================================================================
 # The Debian package: brakkel_<version>_amd64.deb, everything under /usr.
