@@ -30,6 +30,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     , diceButton (state)
     , optionsMenu (p, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (p)
+    , recordingNotice (p.engine().display().recordingUnavailable, p.showWaveform)
     , tooltipWindow (this, 700)
     , delayCompensation (state)
 {
@@ -133,6 +134,8 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     addAndMakeVisible (randomSeedField);
     addAndMakeVisible (diceButton);
     addAndMakeVisible (scope);
+    addChildComponent (recordingNotice);
+    recordingNotice.update();
     optionsMenu.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (optionsMenu);
 
@@ -366,6 +369,7 @@ void BrakkelEditor::toggleWaveform()
 
     sizeWindow();
     scope.setVisible (shown);
+    recordingNotice.update();
     resized();
 }
 
@@ -446,6 +450,9 @@ void BrakkelEditor::resized()
     }
 
     box (&optionsMenu, 1093, 94, 61, 22);
+
+    // The free space at the top of the plate, between the buffer switch and the name.
+    box (&recordingNotice, 470, 8, 460, 62);
 
     // The delay panel keeps its height whatever the scale.
     delayCompensation.setBounds (0, 0, width, juce::jmin (height, DelayCompensation::panelHeight));

@@ -3,6 +3,7 @@
 #include "editor/DelayCompensation.h"
 #include "editor/DiceButton.h"
 #include "editor/EngageButton.h"
+#include "editor/RecordingNotice.h"
 #include "editor/Scope.h"
 #include "vrm/LeftClickOnly.h"
 #include "vrm/ScrubbableInput.h"
@@ -68,6 +69,7 @@ public:
 
     vrm::Legacy::OptionsMenu<BrakkelAudioProcessor, BrakkelEditor> optionsMenu;
     Scope scope;
+    RecordingNotice recordingNotice;
     juce::TooltipWindow tooltipWindow;
     PopupLeftLaF popupLeftLaF;
     juce::Image panelImage;
