@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -235,31 +237,98 @@ TEST_F (Jalv, KeepsTheStateItSavedAndLoadsItAgain)
     expectPlaysTheInputTimes (0.5f, "brakkel-lv2-reloaded", "audio_in_", "audio_out_", *jalv);
 }
 
-/** The factory programs' names, from the reference program's list of them (XML, names escaped). */
-std::vector<std::string> factoryProgramNames()
+/** A factory program as applying it from the Options menu leaves it: its category and name, and each
+    parameter's value as the plug-in writes it in a saved state. */
+struct FactoryProgram
+{
+    std::string category, name;
+    std::map<std::string, std::string> values;
+};
+
+/** Text as it stands in XML, with the five entities put back. */
+std::string unescaped (std::string text)
+{
+    for (const auto& [entity, character] :
+         { std::pair{ "&lt;", "<" }, std::pair{ "&gt;", ">" }, std::pair{ "&quot;", "\"" }, std::pair{ "&apos;", "'" },
+           std::pair{ "&amp;", "&" } })
+        for (auto at = text.find (entity); at != std::string::npos; at = text.find (entity, at + 1))
+            text.replace (at, std::string (entity).size(), character);
+
+    return text;
+}
+
+/** Every "PARAM" element's id and value in a parameter document. */
+std::map<std::string, std::string> parameterValues (const std::string& document)
+{
+    static const std::regex parameter ("<PARAM id=\"([^\"]+)\" value=\"([^\"]+)\"/>");
+    std::map<std::string, std::string> values;
+
+    for (std::sregex_iterator i (document.begin(), document.end(), parameter), end; i != end; ++i)
+        values[(*i)[1]] = (*i)[2];
+
+    return values;
+}
+
+/** The factory programs from the host tests' reference program, which applies each as the Options menu does. */
+std::vector<FactoryProgram> factoryPrograms()
 {
     const auto file = workFolder() / "programs.xml";
     Program::run ({ BRAKKEL_REFERENCE, "--programs", file.string() }, workFolder() / "reference.log");
 
     std::ifstream stream (file);
     const std::string xml{ std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
+    static const std::regex program ("<program category=\"([^\"]*)\" name=\"([^\"]*)\">([\\s\\S]*?)</program>");
+    std::vector<FactoryProgram> programs;
+
+    for (std::sregex_iterator i (xml.begin(), xml.end(), program), end; i != end; ++i)
+        programs.push_back ({ unescaped ((*i)[1]), unescaped ((*i)[2]), parameterValues ((*i)[3]) });
+
+    return programs;
+}
+
+std::vector<std::string> factoryProgramNames()
+{
     std::vector<std::string> names;
-    const std::string key = " name=\"";
 
-    for (auto at = xml.find (key); at != std::string::npos; at = xml.find (key, at + 1))
-    {
-        auto name = xml.substr (at + key.size(), xml.find ('"', at + key.size()) - at - key.size());
-
-        for (const auto& [entity, character] :
-             { std::pair{ "&amp;", "&" }, std::pair{ "&apos;", "'" }, std::pair{ "&quot;", "\"" },
-               std::pair{ "&lt;", "<" }, std::pair{ "&gt;", ">" } })
-            for (auto e = name.find (entity); e != std::string::npos; e = name.find (entity, e + 1))
-                name.replace (e, std::string (entity).size(), character);
-
-        names.push_back (name);
-    }
+    for (const auto& program : factoryPrograms())
+        names.push_back (program.name);
 
     return names;
+}
+
+/** The document a saved state of the plug-in holds: the text JUCE stores under its state key, in its own
+    base-64 ("<size>.<digits>", six bits a digit from the lowest up), which is the binary XML "VC2!", a
+    32-bit length and the document. Empty if there is none. */
+std::string documentOfSavedState (const std::string& turtle)
+{
+    const std::string key = "<urn:vorralune:brakkel:StateString> \"";
+    const auto start = turtle.find (key);
+
+    if (start == std::string::npos)
+        return {};
+
+    const auto text = turtle.substr (start + key.size(), turtle.find ('"', start + key.size()) - start - key.size());
+    const auto dot = text.find ('.');
+
+    if (dot == std::string::npos)
+        return {};
+
+    const std::string digits = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string bytes (std::stoul (text.substr (0, dot)), '\0');
+
+    for (size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
+    {
+        const auto value = digits.find (text[i]);
+
+        for (size_t b = 0; b < 6 && value != std::string::npos; ++b)
+            if ((value >> b) & 1u && (bit + b) / 8 < bytes.size())
+                bytes[(bit + b) / 8] = (char) (bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
+    }
+
+    if (bytes.size() < 9 || bytes.compare (0, 4, "VC2!") != 0)
+        return {};
+
+    return bytes.substr (8, bytes.find ('\0', 8) - 8);
 }
 
 TEST (Lv2Metadata, LvInfoShowsTheMakersAddressAndEveryFactoryProgramByName)
@@ -331,6 +400,85 @@ TEST_F (Jalv, ListsTheFactoryProgramsAsPresetsAndLoadsOne)
     // Loading it sets the program's values: the whole input passes again.
     ASSERT_TRUE (jalv->send ("preset " + chosen + "\n"));
     expectPlaysTheInputTimes (1.0f, "brakkel-lv2-presets", "audio_in_", "audio_out_", *jalv);
+}
+
+TEST_F (Jalv, APresetFromItsPresetsMenuSetsWhatTheOptionsMenuSets)
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the host's window needs a display (xvfb-run)";
+    const auto saved = workFolder() / "saved-preset-state";
+    fs::remove_all (saved);
+
+    // jalv.gtk3's Presets menu: Save, Delete, then a submenu per bank, sorted by name. The first bank's
+    // first preset (in the order the host lists them) is chosen, so it is one of that bank's programs.
+    const auto programs = factoryPrograms();
+    ASSERT_FALSE (programs.empty());
+    auto firstBank = programs.front().category;
+
+    for (const auto& program : programs)
+        firstBank = std::min (firstBank, program.category);
+
+    {
+        // Settings that no program has, so the saved state tells whether a preset was loaded.
+        Program host ({ "jalv.gtk3", "--jack-name", "brakkel-lv2-menu", "-x", "-c", "vorralune_brakkel_pass_thru=0",
+                        "-c", "vorralune_brakkel_mix_amount=51", pluginUri },
+                      workFolder() / "jalv.gtk3-presets.log", workFolder());
+        expectPlaysTheInputTimes (0.5f, "brakkel-lv2-menu", "audio_in_", "audio_out_", host);
+
+        const auto window = xdotool ({ "search", "--sync", "--all", "--onlyvisible", "--pid",
+                                       std::to_string (host.id()), "--name", "^brakkel$" });
+        ASSERT_FALSE (window.empty()) << host.output();
+        const auto windowId = window.substr (0, window.find ('\n'));
+
+        xdotool ({ "mousemove", "--window", windowId, "60", "12", "click", "1" }); // the Presets menu
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        xdotool ({ "key", "Down", "Down", "Down", "Right" }); // past Save and Delete, into the first bank
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        xdotool ({ "key", "Return" });
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+
+        // Its sound: every program passes the whole input while the transport is stopped.
+        expectPlaysTheInputTimes (1.0f, "brakkel-lv2-menu", "audio_in_", "audio_out_", host);
+
+        // File > Save, then a folder name in the host's own dialog (which opens in its working folder).
+        xdotool ({ "mousemove", "--window", windowId, "15", "12", "click", "1" });
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        xdotool ({ "key", "Down", "Return" });
+
+        const auto dialog = xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^Save State$" });
+        ASSERT_FALSE (dialog.empty()) << host.output();
+        xdotool ({ "windowfocus", "--sync", dialog.substr (0, dialog.find ('\n')) });
+        xdotool ({ "type", "--delay", "20", saved.filename().string() });
+
+        for (int attempt = 0; attempt < 20 && ! fs::exists (saved / "state.ttl"); ++attempt)
+        {
+            if (attempt % 4 == 0)
+                xdotool ({ "key", "Return" });
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (250));
+        }
+
+        ASSERT_TRUE (fs::exists (saved / "state.ttl")) << host.output();
+    }
+
+    std::ifstream stateFile (saved / "state.ttl");
+    const std::string state{ std::istreambuf_iterator<char> (stateFile), std::istreambuf_iterator<char>() };
+    const auto document = documentOfSavedState (state);
+    const auto values = parameterValues (document);
+    ASSERT_EQ (values.size(), programs.front().values.size()) << document;
+
+    // Every parameter exactly as applying that program from the Options menu leaves it.
+    const FactoryProgram* loaded = nullptr;
+
+    for (const auto& program : programs)
+        if (program.category == firstBank && program.values == values)
+            loaded = &program;
+
+    EXPECT_NE (loaded, nullptr) << "the saved parameters are those of no program of \"" << firstBank << "\":\n"
+                                << document;
+
+    // and nothing else: the settings are as they were (the defaults of a fresh instance).
+    EXPECT_NE (document.find ("gui_size=\"0.6660000085830688\" show_waveform=\"1\""), std::string::npos) << document;
+    EXPECT_NE (document.find ("follow_host_bars=\"0\""), std::string::npos) << document;
 }
 
 TEST_F (StandaloneOnJack, PlaysTheInputThroughWhileItsTransportIsStopped)
