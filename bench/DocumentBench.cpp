@@ -1,7 +1,7 @@
 // Reading what a host or a user hands us: a hostile megabyte of entities is refused at once, and the
 // largest document still read is read in one pass.
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // the slowest block against the median, which is where clearing the recording used to hurt.
 
 #include "BenchSupport.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-// brakkel-render end to end against the engine alone, on a minute of stereo audio at 48 kHz.
+// brakkel-render end to end against the processor alone, on a minute of stereo audio at 48 kHz.
 //
 // Each iteration plays the same minute twice: once through the processor alone (the input copied into a
 // block and processBlock, as a host does, nothing written), and once through render::render from a WAV file
@@ -13,7 +13,7 @@
 #include "Renderer.h"
 #include "WavEncoder.h"
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -3,7 +3,7 @@
 // effect on the caches is: run these on a quiet machine).
 
 #include "BenchSupport.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

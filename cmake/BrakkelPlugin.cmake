@@ -29,19 +29,10 @@ juce_add_plugin (brakkel
     VST3_CATEGORIES Fx
     AU_MAIN_TYPE kAudioUnitType_MusicEffect)
 
-file (GLOB_RECURSE BRAKKEL_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_SOURCE_DIR}/state/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
-    "${CMAKE_SOURCE_DIR}/vrm/*.cpp")
-
-target_sources (brakkel PRIVATE ${BRAKKEL_SOURCES})
-target_include_directories (brakkel PUBLIC "${CMAKE_SOURCE_DIR}")
-
-target_compile_definitions (brakkel
-    PUBLIC
-        # Debian's JUCE defines a fallback URI before the one juce_add_plugin writes, so say it first.
-        JucePlugin_LV2URI="${BRAKKEL_LV2_URI}"
+# JUCE's configuration for everything brakkel compiles, the engine included.
+add_library (brakkel_juce_config INTERFACE)
+target_compile_definitions (brakkel_juce_config
+    INTERFACE
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_USE_FLAC=0
@@ -49,11 +40,17 @@ target_compile_definitions (brakkel
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_compile_definitions (brakkel
+    PUBLIC
+        # Debian's JUCE defines a fallback URI before the one juce_add_plugin writes, so say it first.
+        JucePlugin_LV2URI="${BRAKKEL_LV2_URI}"
         BRAKKEL_VERSION_STRING="${PROJECT_VERSION}")
 
 target_link_libraries (brakkel
     PRIVATE
+        brakkel_juce_config
         juce::juce_audio_utils
         juce::juce_audio_formats
         juce::juce_gui_extra
@@ -65,10 +62,13 @@ target_link_libraries (brakkel
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+include (BrakkelLayers)
+
 # Everything that is not a plug-in format (tests, benchmarks, tools) compiles against the same JUCE
 # configuration as the plug-in and links its shared code.
 function (brakkel_link_shared_code target)
-    target_link_libraries (${target} PRIVATE brakkel)
+    target_link_libraries (${target} PRIVATE brakkel brakkel_juce_config)
+    target_include_directories (${target} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:brakkel,INCLUDE_DIRECTORIES>)
     target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:brakkel,COMPILE_DEFINITIONS>)
 endfunction()

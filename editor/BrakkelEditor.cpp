@@ -1,6 +1,6 @@
 #include "editor/BrakkelEditor.h"
-#include "engine/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
+#include "state/ParameterTable.h"
 #include "vrm/uikit/Images.h"
 
 #include <BinaryData.h>
@@ -22,19 +22,20 @@ vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidge
 }
 } // namespace
 
-BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
-    : vrm::Legacy::AudioProcessorEditorWithModals (p)
-    , processor (p)
-    , valueTreeState (state)
-    , randomSeedField (ParameterIDs::randomSeed, state, randomSeed, true, 100, true)
-    , diceButton (state)
-    , optionsMenu (p, *this, vrm::Legacy::ProgramList (factoryPrograms()))
-    , scope (p)
-    , recordingNotice (p.engine().display().recordingUnavailable, p.showWaveform)
+BrakkelEditor::BrakkelEditor (const EditorConnection& c)
+    : vrm::Legacy::AudioProcessorEditorWithModals (c.processor)
+    , connection (c)
+    , valueTreeState (c.parameters)
+    , flags (c.flags)
+    , randomSeedField (ParameterIDs::randomSeed, c.parameters, randomSeed, true, 100, true)
+    , diceButton (c.parameters)
+    , optionsMenu (c.processor, *this, vrm::Legacy::ProgramList (factoryPrograms()))
+    , scope (c.display, c.recording, *c.parameters.getRawParameterValue (ParameterIDs::pdc))
+    , recordingNotice (c.display.recordingUnavailable, c.flags.showWaveform)
     , tooltipWindow (this, 700)
-    , delayCompensation (state)
+    , delayCompensation (c.parameters)
 {
-    scale = processor.guiSize;
+    scale = flags.guiSize;
     focusRing.setScale (scale);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -69,9 +70,9 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
 
     forceRepeat = makeWidget (ParameterIDs::forceRepeat, WidgetType::pushButton);
 
-    for (const auto& row : repeatRows)
+    for (const auto* row : repeatLengthRows())
         repeatKnobs.push_back (
-            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, row.id, WidgetType::metalKnob));
+            std::make_unique<vrm::UIKit::ParameterWidget> (valueTreeState, row->id, WidgetType::metalKnob));
 
     for (auto& knob : repeatKnobs)
     {
@@ -96,7 +97,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     enableEnvelope = makeWidget (ParameterIDs::enableEnvelope, WidgetType::horizontalSwitch);
     envelopeLength = makeWidget (ParameterIDs::envelopeLength, WidgetType::horizontalSwitch);
 
-    engageButton = std::make_unique<vrm::LeftClickOnly<EngageButton>> (processor);
+    engageButton = std::make_unique<vrm::LeftClickOnly<EngageButton>> (valueTreeState, connection.engageNoteReceived);
     engageButton->setTooltip ("Click to engage glitch, after one second the button will flash green indicating it is "
                               "latched on.");
     engageButton->startTimer (40);
@@ -169,7 +170,7 @@ BrakkelEditor::BrakkelEditor (BrakkelAudioProcessor& p, juce::AudioProcessorValu
     panelImage = juce::ImageCache::getFromMemory (BinaryData::panel_png, BinaryData::panel_pngSize);
     sizeWindow();
 
-    about.setText (vrm::composeAboutText ("brakkel", BRAKKEL_VERSION_STRING, processor.wrapperType));
+    about.setText (vrm::composeAboutText ("brakkel", BRAKKEL_VERSION_STRING, connection.processor.wrapperType));
     modal.body.icon = juce::ImageCache::getFromMemory (BinaryData::about_png, BinaryData::about_pngSize);
     modal.body.showIcon = true;
 
@@ -310,16 +311,16 @@ void BrakkelEditor::installOptionsMenuHooks()
             };
         };
 
-        menu.addItem ("Show waveform", true, processor.showWaveform.load(),
+        menu.addItem ("Show waveform", true, flags.showWaveform.load(),
                       whileOpen ([] (BrakkelEditor& e) { e.toggleWaveform(); }));
         menu.addItem ("Scope PDC...", whileOpen ([] (BrakkelEditor& e) { e.delayCompensation.setVisible (true); }));
         menu.addItem (
-            "Reverse guard", true, processor.reverseGuard.load(),
-            whileOpen ([] (BrakkelEditor& e) { e.processor.reverseGuard.store (! e.processor.reverseGuard.load()); }));
-        menu.addItem ("Follow host bars", true, processor.followHostBars.load(),
-                      whileOpen ([] (BrakkelEditor& e)
-                                 { e.processor.followHostBars.store (! e.processor.followHostBars.load()); }));
-        vrm::Legacy::addMidiMenu (menu, processor.useMidi, processor.getSettings(), *this);
+            "Reverse guard", true, flags.reverseGuard.load(),
+            whileOpen ([] (BrakkelEditor& e) { e.flags.reverseGuard.store (! e.flags.reverseGuard.load()); }));
+        menu.addItem (
+            "Follow host bars", true, flags.followHostBars.load(),
+            whileOpen ([] (BrakkelEditor& e) { e.flags.followHostBars.store (! e.flags.followHostBars.load()); }));
+        vrm::Legacy::addMidiMenu (menu, flags.useMidi, connection.processor.getSettings(), *this);
     };
 
     // "Save preset..." proposes the name of the preset chosen last.
@@ -327,8 +328,8 @@ void BrakkelEditor::installOptionsMenuHooks()
     {
         if (category == -1)
         {
-            if (juce::isPositiveAndBelow (index, processor.userPresetNames.size()))
-                optionsMenu.lastPresetName = processor.userPresetNames[index];
+            if (juce::isPositiveAndBelow (index, connection.processor.userPresetNames.size()))
+                optionsMenu.lastPresetName = connection.processor.userPresetNames[index];
         }
         else if (const auto* program = optionsMenu.programs.find (category, index))
         {
@@ -346,7 +347,7 @@ void BrakkelEditor::applyValueBubbles()
 void BrakkelEditor::setScale (float newScale)
 {
     scale = newScale;
-    processor.guiSize = newScale;
+    flags.guiSize = newScale;
     focusRing.setScale (scale);
     randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
@@ -358,14 +359,14 @@ void BrakkelEditor::setScale (float newScale)
 void BrakkelEditor::sizeWindow()
 {
     // Keeps the window's position: only its size follows the scale and the scope strip.
-    const auto height = processor.showWaveform ? baseHeightWithScope : baseHeightWithoutScope;
+    const auto height = flags.showWaveform ? baseHeightWithScope : baseHeightWithoutScope;
     setSize ((int) (baseWidth * scale), (int) (height * scale));
 }
 
 void BrakkelEditor::toggleWaveform()
 {
-    const auto shown = ! processor.showWaveform.load();
-    processor.showWaveform.exchange (shown);
+    const auto shown = ! flags.showWaveform.load();
+    flags.showWaveform.exchange (shown);
 
     sizeWindow();
     scope.setVisible (shown);
@@ -443,7 +444,7 @@ void BrakkelEditor::resized()
         x += 55.5f;
     }
 
-    if (processor.showWaveform)
+    if (flags.showWaveform)
     {
         const auto h = juce::jmin (height, (int) (150 * s));
         scope.setBounds (0, height - h, width, h);

@@ -2,10 +2,11 @@
 
 #include "editor/DelayCompensation.h"
 #include "editor/DiceButton.h"
+#include "editor/EditorConnection.h"
 #include "editor/EngageButton.h"
 #include "editor/RecordingNotice.h"
 #include "editor/Scope.h"
-#include "vrm/LeftClickOnly.h"
+#include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"
@@ -14,8 +15,6 @@
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
 #include "vrm/uikit/ValueBubble.h"
-
-class BrakkelAudioProcessor;
 
 /** The look and feel of the editor's knobs and fader: their value bubbles always open to the left. */
 class PopupLeftLaF final : public vrm::VRMLaF
@@ -30,7 +29,7 @@ public:
 class BrakkelEditor final : public vrm::Legacy::AudioProcessorEditorWithModals
 {
 public:
-    BrakkelEditor (BrakkelAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    explicit BrakkelEditor (const EditorConnection& connection);
     ~BrakkelEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -46,8 +45,9 @@ public:
     /** The window's height in panel units with and without the scope strip. */
     static constexpr int baseWidth = 1200, baseHeightWithScope = 519, baseHeightWithoutScope = 369;
 
-    BrakkelAudioProcessor& processor;
+    EditorConnection connection;
     juce::AudioProcessorValueTreeState& valueTreeState;
+    SessionFlags& flags;
 
     std::unique_ptr<vrm::LeftClickOnly<EngageButton>> engageButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> engageAttachment;
@@ -67,7 +67,7 @@ public:
     /** Enables the seed field whenever `deterministic` changes, whatever changed it. */
     std::unique_ptr<juce::ParameterAttachment> deterministicFollower;
 
-    vrm::Legacy::OptionsMenu<BrakkelAudioProcessor, BrakkelEditor> optionsMenu;
+    vrm::Legacy::OptionsMenu<vrm::Legacy::AudioProcessorBase, BrakkelEditor> optionsMenu;
     Scope scope;
     RecordingNotice recordingNotice;
     juce::TooltipWindow tooltipWindow;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vrm/LeftClickOnly.h"
+#include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/uikit/Buttons.h"
 #include "vrm/uikit/ParameterAccess.h"
 #include "vrm/uikit/VRMLaF.h"

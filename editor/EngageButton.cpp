@@ -1,18 +1,19 @@
 #include "editor/EngageButton.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "state/ParameterTable.h"
 
 #include <BinaryData.h>
 
-EngageButton::EngageButton (BrakkelAudioProcessor& p)
+EngageButton::EngageButton (juce::AudioProcessorValueTreeState& parametersToUse, std::atomic<bool>& engageNoteFlag)
     : juce::Button ({})
-    , processor (&p)
+    , parameters (parametersToUse)
+    , engageNoteReceived (engageNoteFlag)
     , offImage (juce::ImageCache::getFromMemory (BinaryData::off500_png, BinaryData::off500_pngSize))
     , onImage (juce::ImageCache::getFromMemory (BinaryData::on500_png, BinaryData::on500_pngSize))
     , latchedImage (juce::ImageCache::getFromMemory (BinaryData::onlatched500_png, BinaryData::onlatched500_pngSize))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    if (auto* engage = processor->parameters.getParameter (ParameterIDs::engage))
+    if (auto* engage = parameters.getParameter (ParameterIDs::engage))
         setTitle (engage->getName (100));
 
     setWantsKeyboardFocus (true);
@@ -95,7 +96,7 @@ void EngageButton::timerCallback()
         repaint();
     }
 
-    if (processor->engageNoteReceived.exchange (false))
+    if (engageNoteReceived.exchange (false))
     {
         latched = false;
         repaint();
@@ -183,7 +184,7 @@ std::unique_ptr<juce::AccessibilityHandler> EngageButton::createAccessibilityHan
                   juce::AccessibilityActions()
                       .addAction (juce::AccessibilityActionType::press, [&b] { b.toggleLatched(); })
                       .addAction (juce::AccessibilityActionType::toggle, [&b] { b.toggleLatched(); }),
-                  { std::make_unique<StateText> (b.processor->parameters.getParameter (ParameterIDs::engage)) })
+                  { std::make_unique<StateText> (b.parameters.getParameter (ParameterIDs::engage)) })
             , button (b)
         {
         }

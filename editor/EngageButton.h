@@ -1,8 +1,9 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class BrakkelAudioProcessor;
+#include <atomic>
 
 /** The big engage button. Pressing engages and releasing disengages, but holding it for 30 timer ticks
     (about 1.2 seconds) latches it on, which a short green flash confirms; the next click then disengages.
@@ -13,7 +14,9 @@ class BrakkelAudioProcessor;
 class EngageButton : public juce::Button, public juce::Timer
 {
 public:
-    explicit EngageButton (BrakkelAudioProcessor& processor);
+    /** Shows `engage`; `engageNoteReceived` is the audio thread's news of the engage note, which drops
+        the latch. */
+    EngageButton (juce::AudioProcessorValueTreeState& parameters, std::atomic<bool>& engageNoteReceived);
     ~EngageButton() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -37,7 +40,8 @@ public:
     /** Ticks of the latch flash; the green picture shows while at least two remain. */
     static constexpr int flashTicks = 9;
 
-    BrakkelAudioProcessor* processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    std::atomic<bool>& engageNoteReceived;
     juce::Image offImage, onImage, latchedImage;
     int flashCountdown = 0;
     bool latched = false;

@@ -1,5 +1,4 @@
 #include "editor/Scope.h"
-#include "engine/BrakkelAudioProcessor.h"
 
 Scope::Scope (const GlitchEngine::Display& displayToShow, const Recording& recordingToShow,
               const std::atomic<float>& pdcToUse)
@@ -8,11 +7,6 @@ Scope::Scope (const GlitchEngine::Display& displayToShow, const Recording& recor
     , pdc (pdcToUse)
 {
     startTimerHz (25);
-}
-
-Scope::Scope (BrakkelAudioProcessor& p)
-    : Scope (p.engine().display(), p.engine().recording(), *p.parameters.getRawParameterValue (ParameterIDs::pdc))
-{
 }
 
 Scope::~Scope()

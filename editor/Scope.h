@@ -5,8 +5,6 @@
 #include "editor/ScopeColours.h"
 #include "engine/GlitchEngine.h"
 
-class BrakkelAudioProcessor;
-
 /** The strip along the bottom of the window: one bar of the recording, the slice grid, the region the
     current glitch plays, its repeat cycle, and the record and play heads. Redraws 25 times a second from
     what the engine publishes; it never writes to the processor. */
@@ -15,9 +13,6 @@ class Scope final : public juce::Component, public juce::Timer
 public:
     /** Shows what `engine` publishes, its recording shifted left by `pdc` samples. */
     Scope (const GlitchEngine::Display& display, const Recording& recording, const std::atomic<float>& pdc);
-
-    /** Shows the processor's engine, shifted by its "pdc" parameter. */
-    explicit Scope (BrakkelAudioProcessor& processor);
     ~Scope() override;
 
     void paint (juce::Graphics& g) override;

@@ -1,6 +1,8 @@
 #include "engine/GlitchEngine.h"
 #include "engine/SampleCounter.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <limits>
 
@@ -17,27 +19,12 @@ constexpr int barEdgeFade = 1000;
     rather than cutting slices of a sample or two. Keeps a 1/128 repeat at least one sample long. */
 constexpr double shortestBar = 256.0;
 
-/** Following the host's bars, a bar is cut into at most this many slices (32/4 in sixteenths). */
-constexpr int maxSlicesPerBar = 128;
-
 /** Rates above this are not audio (interfaces stop at 768 kHz). */
 constexpr double highestSampleRate = 1.0e6;
 
 /** The recording always keeps this much resident, so tempos down to 60 BPM never wait for memory. */
 constexpr double minimumResidentSeconds = 4.0;
 
-/** A chance in percent passes a draw from [0, 1) when it is above a hundred times the draw. */
-bool chancePasses (float chance, float draw) noexcept
-{
-    return chance > 100.0f * draw;
-}
-
-/** Brings a slice number into 0 ..< slices; reversed and guarded glitches can step below the first slice. */
-int wrapSlice (int slice, int slices) noexcept
-{
-    slice %= slices;
-    return slice < 0 ? slice + slices : slice;
-}
 } // namespace
 
 GlitchEngine::GlitchEngine() = default;
@@ -56,7 +43,7 @@ void GlitchEngine::warmUp()
     scratch.prepareRecording (8000.0);
     Settings busy;
     busy.randomChance = busy.repeatChance = busy.reverseChance = 50.0f;
-    busy.repeatChances.fill (30.0f);
+    setEveryRepeatLengthChance (busy, 30.0f);
     busy.minGlitchLength = busy.maxGlitchLength = 1;
     busy.reverseGuard = true;
 
@@ -112,32 +99,9 @@ void GlitchEngine::keepRecordingResident()
 
 bool GlitchEngine::updateClock (const Transport& transport) noexcept
 {
-    const auto bpm = transport.bpm;
+    const auto barLength = clock.request (transport, current, currentSampleRate);
 
-    followingHost = current.followHostBars && transport.hasMusicalPosition && transport.timeSigNumerator > 0 &&
-                    transport.timeSigDenominator > 0 && std::isfinite (transport.ppqPosition) &&
-                    std::isfinite (transport.ppqOfLastBarStart);
-
-    double barLength = 0.0;
-
-    if (followingHost)
-    {
-        // The host's bar: as many quarter notes as its time signature says. Slices stay sixteenths (or
-        // eighth-note triplets) wherever the bar holds a whole number of them; a bar that does not (5/32,
-        // say) is cut into the nearest whole number of equal slices, so they always meet the bar line.
-        barQuarters = transport.timeSigNumerator * 4.0 / transport.timeSigDenominator;
-        const auto perQuarter = current.tripletMode ? 3.0 : 4.0;
-        slicesPerBar = juce::jlimit (1, maxSlicesPerBar, (int) std::round (barQuarters * perQuarter));
-        barLength = currentSampleRate * 60.0 / bpm * barQuarters;
-    }
-    else
-    {
-        barQuarters = beatsPerBar;
-        slicesPerBar = slicesPerBarFor (current.tripletMode);
-        barLength = currentSampleRate * 60.0 / bpm * beatsPerBar;
-    }
-
-    published.slicesPerBar.store (slicesPerBar, std::memory_order_relaxed);
+    published.slicesPerBar.store (clock.slicesPerBar(), std::memory_order_relaxed);
     published.requestedSamplesPerBar.store (barLength, std::memory_order_relaxed);
 
     // A tempo of zero, below 4 beats per minute (a bar longer than the recording), negative or not a
@@ -156,15 +120,8 @@ bool GlitchEngine::updateClock (const Transport& transport) noexcept
         recordBuffer.makeResident (residentTarget (barLength));
     }
 
-    samplesPerBar = barLength;
+    clock.commit (barLength, current.userLength);
     published.samplesPerBar.store (barLength, std::memory_order_relaxed);
-    sliceLength = barLength / slicesPerBar;
-
-    for (size_t row = 0; row < repeatRows.size(); ++row)
-        repeatLengths[row] = (int) (repeatRows[row].sliceMultiple * sliceLength);
-
-    // The user length is counted in samples, whatever the tempo.
-    repeatLengths[userRepeatRow] = current.userLength;
     return true;
 }
 
@@ -183,29 +140,18 @@ void GlitchEngine::startPlaying() noexcept
     // sample as it is recorded, so the input is heard from the very first sample. (Whatever glitch ran
     // before a stop would otherwise play on over the cleared recording, in silence.) It is no decision:
     // nothing is drawn, so a seeded start stays the same to the sample.
-    const auto untilBoundary = samplesBeforeBoundary();
+    const auto untilBoundary = clock.samplesBeforeBoundary();
+    clock.startPlaying();
 
-    // Following the host, the slice the start falls in has begun already, unless the start is its first
-    // sample.
-    lastSliceKey = untilBoundary == 0 ? std::numeric_limits<std::int64_t>::min() : sliceKey (recordIndex.value());
-
-    readPosition = recordIndex.value();
+    readPosition = clock.offsetInBar();
     cycleStartReadPosition = readPosition;
     forward = true;
     repeatActive = false;
     cycleRemaining = glitchRemaining = repeatLength = untilBoundary + 1; // the boundary's own sample too
     cycleElapsed = std::numeric_limits<int>::max() / 2;                  // past any fade-in: the input does not fade in
     glitchSlices = 1;
-    glitchStartSlice = wrapSlice ((int) (readPosition / sliceLength), slicesPerBar);
+    glitchStartSlice = GlitchDecision::wrapSlice ((int) (readPosition / clock.sliceLength()), clock.slicesPerBar());
     publishGlitch();
-}
-
-int GlitchEngine::samplesBeforeBoundary() const noexcept
-{
-    // slicePhase stands at the current sample. A boundary is a time less than one sample past a multiple
-    // of the slice length, so the next one is where the phase next drops below 1.
-    const auto phase = slicePhase.value();
-    return phase < 1.0 ? 0 : (int) std::ceil (sliceLength - phase);
 }
 
 void GlitchEngine::publishGlitch() noexcept
@@ -245,8 +191,8 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
         {
             // The host jumped back (a loop): both heads follow, the glitch and the recording stay.
             published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
-            writePosition = (int) recordIndex.value();
-            readPosition = recordIndex.value();
+            writePosition = (int) clock.offsetInBar();
+            readPosition = clock.offsetInBar();
         }
 
         previousBlockStartTime = blockStartTime;
@@ -261,66 +207,13 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
     published.playing.store (playing, std::memory_order_relaxed);
 }
 
-GlitchEngine::Settings GlitchEngine::withinRange (Settings s) noexcept
-{
-    const Settings defaults;
-
-    // A chance is a percentage; a NaN would fail every draw anyway, but say so plainly.
-    const auto chance = [] (float& value, float fallback)
-    { value = std::isfinite (value) ? juce::jlimit (0.0f, 100.0f, value) : fallback; };
-
-    chance (s.reverseChance, defaults.reverseChance);
-    chance (s.randomChance, defaults.randomChance);
-    chance (s.repeatChance, defaults.repeatChance);
-
-    for (size_t row = 0; row < repeatRows.size(); ++row)
-        chance (s.repeatChances[row], repeatRows[row].defaultChance);
-
-    // 1 is fully dry, 101 fully wet; a mix that is not a number would turn the whole output into NaN.
-    s.mixAmount = std::isfinite (s.mixAmount) ? juce::jlimit (1.0f, 101.0f, s.mixAmount) : defaults.mixAmount;
-
-    // Glitch lengths are whole slices of one bar; the user length is 10 to 10000 samples.
-    s.minGlitchLength = juce::jlimit (1, 16, s.minGlitchLength);
-    s.maxGlitchLength = juce::jlimit (1, 16, s.maxGlitchLength);
-    s.userLength = juce::jlimit (10, 10000, s.userLength);
-    return s;
-}
-
 void GlitchEngine::beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept
 {
-    current = withinRange (settings);
+    current = settings;
     blockStartTime = transport.timeInSamples;
 
     clockRuns = updateClock (transport);
-
-    if (clockRuns && followingHost)
-    {
-        // Where the block starts within the host's bar, in samples at the current tempo.
-        // (To a 1024th of a sample: quarter notes as a host counts them carry rounding that would otherwise
-        // put a sample that starts a slice a hair before its line.)
-        const auto samplesPerQuarter = samplesPerBar / barQuarters;
-        auto offset =
-            std::round ((transport.ppqPosition - transport.ppqOfLastBarStart) * samplesPerQuarter * 1024.0) / 1024.0;
-        auto barStart = transport.ppqOfLastBarStart;
-
-        // A host whose bar start lags its position (or leads it) is brought back into one bar.
-        if (offset < 0.0 || offset >= samplesPerBar)
-        {
-            const auto bars = std::floor (offset / samplesPerBar);
-            offset -= bars * samplesPerBar;
-            barStart += bars * barQuarters;
-        }
-
-        blockBarStartPpq = barStart;
-        recordIndex.startAt (juce::jlimit (0.0, std::nextafter (samplesPerBar, 0.0), offset), samplesPerBar);
-        slicePhase.startAt (std::fmod (recordIndex.value(), sliceLength), sliceLength);
-    }
-    else
-    {
-        // Where the block starts within the bar and within its slice: both are host time modulo a length.
-        recordIndex.start (blockStartTime, samplesPerBar);
-        slicePhase.start (blockStartTime, sliceLength);
-    }
+    clock.startBlock (transport, blockStartTime, clockRuns);
 
     synchroniseTransport (transport.isPlaying && clockRuns, blockStartTime < 0 || transport.ppqPosition < 0.0);
 
@@ -338,7 +231,7 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
 
 float GlitchEngine::envelopeGain() const noexcept
 {
-    const auto fadeOut = ! current.enableEnvelope ? 100 : (current.longEnvelope ? 1000 : 500);
+    const auto fadeOut = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
     const auto fadeIn = fadeOut / 5;
 
     int count = 0, divisor = 1;
@@ -371,7 +264,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
     recordBuffer.markInUse();
 
     const auto recordLength = recordBuffer.residentSize();
-    const auto bar = samplesPerBar;
+    const auto bar = clock.samplesPerBar();
     const auto isPlaying = playing;
     const auto guardEdges = current.reverseGuard;
 
@@ -388,7 +281,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         // Recording: input sample i is the audio of its own place in the bar, host time modulo the bar's
         // length, so index p always holds bar offset p. Negative host times are not recorded.
-        writePosition = (int) recordIndex.value();
+        writePosition = (int) clock.offsetInBar();
 
         if (isPlaying && ! current.preserveBuffer)
         {
@@ -423,7 +316,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
                 engage = juce::jmax (0.0f, engage - engageStep);
         }
 
-        const auto wet = ((double) mixRamp.getNextValue() - 1.0) / 100.0;
+        const auto wet = MixAmount::wetShare ((double) mixRamp.getNextValue());
 
         if (isPlaying && engaged)
         {
@@ -450,8 +343,8 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             continue;
 
         const auto time = blockStartTime + i;
-        const auto offsetInBar = recordIndex.value();
-        recordIndex.advance();
+        const auto offsetInBar = clock.offsetInBar();
+        const auto onBoundary = clock.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
         // does, fraction and all.
@@ -475,23 +368,12 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         readPosition = r;
 
-        // Slice boundary: the first sample less than one sample past a multiple of the slice length. Following
-        // the host's bars, it is the first sample of each of the host's slices.
-        auto onBoundary = slicePhase.value() < 1.0;
-        slicePhase.advance();
-
-        if (followingHost)
-        {
-            const auto key = sliceKey (offsetInBar);
-            onBoundary = key != lastSliceKey;
-            lastSliceKey = key;
-
-            if (recordIndex.value() < offsetInBar)
-                blockBarStartPpq += barQuarters; // the bar line passed within the block
-        }
-
         if (blockStartTime >= 0 && onBoundary)
         {
+            published.lastBoundaryTime.store (time, std::memory_order_relaxed);
+            published.lastBoundarySlice.store (clock.sliceAt (offsetInBar), std::memory_order_relaxed);
+            published.boundaryCount.fetch_add (1, std::memory_order_relaxed);
+
             const auto remaining = slicesUntilDecision;
             slicesUntilDecision = remaining - 1;
 
@@ -510,107 +392,35 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         publishNextBoundary (blockStartTime + end);
 }
 
-std::int64_t GlitchEngine::sliceKey (double offsetInBar) const noexcept
-{
-    // Where the slice starts, in quarter notes, counted in 1/65536ths: the same slice has the same key in
-    // every block, whatever the tempo.
-    const auto slice = juce::jmin (slicesPerBar - 1, (int) (offsetInBar / sliceLength));
-    const auto sliceQuarters = barQuarters / slicesPerBar;
-    return std::llround ((blockBarStartPpq + slice * sliceQuarters) * 65536.0);
-}
-
 void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
 {
     // slicePhase now stands at `time`.
-    published.nextBoundaryTime.store (juce::jmax (std::int64_t{ 0 }, time + samplesBeforeBoundary()),
+    published.nextBoundaryTime.store (juce::jmax (std::int64_t{ 0 }, time + clock.samplesBeforeBoundary()),
                                       std::memory_order_relaxed);
 }
 
 void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
 {
-    const auto bar = samplesPerBar;
+    DecisionPoint point;
+    point.slicesPerBar = clock.slicesPerBar();
+    point.sliceLength = clock.sliceLength();
+    point.samplesPerBar = clock.samplesPerBar();
+    point.repeatSamples = &clock.repeatSamples();
+    point.livePosition = clock.offsetInBar();
+    point.writePosition = writePosition;
 
-    // The draws come in a fixed order, so a seed always gives the same sequence of glitches.
-    forward = ! chancePasses (current.reverseChance, random.nextFloat());
+    const auto glitch = GlitchDecision::startNextGlitch (random, current, point);
 
-    const auto lo = current.minGlitchLength;
-    const auto hi = current.maxGlitchLength;
-    const auto length = lo < hi ? lo + random.nextInt (hi - lo + 1) : hi;
-
-    slicesUntilDecision = length;
-    glitchSlices = length;
-
-    int chosenSlice = 0;
-    double position = 0.0;
-
-    if (chancePasses (current.randomChance, random.nextFloat()))
-    {
-        // A random slice of the recorded bar, from its first sample.
-        chosenSlice = random.nextInt (slicesPerBar);
-        position = chosenSlice * sliceLength;
-
-        if (current.reverseGuard)
-        {
-            // Keep the glitch away from the record head, so it never plays across the seam between
-            // fresh and bar-old audio.
-            const auto span = (length + 1) * sliceLength;
-            const auto write = writePosition;
-            auto ahead = write + span;
-            auto behind = position - span;
-
-            if (ahead >= bar)
-                ahead -= bar;
-
-            if (behind < 0.0)
-                behind += bar;
-
-            if (write >= behind || ahead >= position)
-            {
-                chosenSlice = wrapSlice (chosenSlice - length, slicesPerBar);
-                position = chosenSlice * sliceLength;
-            }
-        }
-    }
-    else
-    {
-        // The live position: the place in the bar of the next sample, which the record head is about to
-        // write, exactly as the record head has it.
-        position = recordIndex.value();
-        chosenSlice = wrapSlice ((int) std::round (position / sliceLength), slicesPerBar);
-    }
-
-    glitchStartSlice = forward ? chosenSlice : wrapSlice (chosenSlice - length, slicesPerBar);
-    readPosition = position;
-
-    cycleStartReadPosition = position;
-    cycleRemaining = glitchRemaining = (int) (length * sliceLength);
+    forward = glitch.forward;
+    slicesUntilDecision = glitchSlices = glitch.slices;
+    glitchStartSlice = glitch.startSlice;
+    readPosition = cycleStartReadPosition = glitch.readStart;
+    glitchRemaining = glitch.samples;
+    cycleRemaining = repeatLength = glitch.cycleSamples;
     cycleElapsed = 0;
-    repeatActive = false;
-
-    // The repeat draw is taken even when the repeat is forced.
-    if (chancePasses (current.repeatChance, random.nextFloat()) || current.forceRepeat)
-        pickRepeatLength();
-    else
-        repeatLength = cycleRemaining;
+    repeatActive = glitch.repeat;
 
     publishGlitch();
     published.lastDecisionTime.store (time, std::memory_order_relaxed);
     published.glitchCount.fetch_add (1, std::memory_order_relaxed);
-}
-
-void GlitchEngine::pickRepeatLength() noexcept
-{
-    // A cascade: a row is only reached when every longer row has failed its draw.
-    for (size_t row = 0; row < repeatRows.size(); ++row)
-    {
-        if (chancePasses (current.repeatChances[row], random.nextFloat()))
-        {
-            cycleRemaining = repeatLengths[row];
-            repeatActive = true;
-            repeatLength = cycleRemaining;
-            return;
-        }
-    }
-
-    repeatLength = cycleRemaining;
 }

@@ -1,22 +1,22 @@
 #pragma once
 
+#include "engine/GlitchDecision.h"
+#include "engine/GlitchSettings.h"
 #include "engine/Recording.h"
-#include "engine/TimeModulo.h"
-#include "state/ParameterTable.h"
+#include "engine/SliceClock.h"
+#include "engine/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <limits>
 
 /** brakkel's sound: records one bar of stereo input and plays it back as tempo-synced glitches.
 
-    The host timeline is cut into bars of four beats and each bar into 16 slices (12 in triplet mode).
-    When a glitch has run its slices, the next slice boundary draws the next one: direction, length,
-    start position and repeat length, in a fixed order from one generator, so a seed always gives the same
-    performance.
+    The host timeline is cut into bars and slices (SliceClock). When a glitch has run its slices, the next
+    slice boundary draws the next one (GlitchDecision), so a seed always gives the same performance. This
+    class drives the block: it follows the transport, records, moves the read head through the glitch's
+    cycles, shapes them with the envelope and mixes them with the input.
 
     The engine knows nothing of plug-ins. Per block it is given the host's transport and a plain snapshot
     of the settings (beginBlock), then renders the block in one or more pieces (process); a MIDI note
@@ -26,58 +26,8 @@
 class GlitchEngine final
 {
 public:
-    /** A bar is four beats, whatever the host's time signature. */
-    static constexpr double beatsPerBar = 4.0;
-
-    /** Sixteenth notes, or eighth-note triplets in triplet mode. */
-    static constexpr int slicesPerBarFor (bool tripletMode) noexcept { return tripletMode ? 12 : 16; }
-
-    /** Every setting the engine reads, as plain values. Switches are on or off, integer settings are
-        already rounded, chances are percentages. */
-    struct Settings
-    {
-        bool engage = true;
-        bool tripletMode = false;
-        bool passThru = true;
-        bool preserveBuffer = false;
-        int minGlitchLength = 1;
-        int maxGlitchLength = 3;
-        bool forceRepeat = false;
-        float reverseChance = 13.0f;
-        float randomChance = 50.0f;
-        float repeatChance = 33.3f;
-        std::array<float, repeatRows.size()> repeatChances{};
-        int userLength = 777;
-        bool enableEnvelope = true;
-        bool longEnvelope = false;
-        float mixAmount = 101.0f; // 1 is fully dry, 101 fully wet
-        bool deterministic = false;
-        int randomSeed = 23;
-        bool reverseGuard = false;
-
-        /** Bars, slices and the bar's length come from the host's musical position (its bar lines, time
-            signature and tempo) instead of four beats counted from time 0 at the current tempo. */
-        bool followHostBars = false;
-    };
-
-    /** What the host's play head said about this block. */
-    struct Transport
-    {
-        double bpm = 120.0;
-        std::int64_t timeInSamples = 0;
-        bool isPlaying = false;
-
-        /** The position in quarter notes, where the host gives one (0 otherwise). A host's pre-roll may
-            report a time of 0 but a negative position. */
-        double ppqPosition = 0.0;
-
-        /** The host's musical position: where its current bar started, in quarter notes, and its time
-            signature. Only read when the host gives all of them and the engine follows the host's bars. */
-        bool hasMusicalPosition = false;
-        double ppqOfLastBarStart = 0.0;
-        int timeSigNumerator = 4;
-        int timeSigDenominator = 4;
-    };
+    using Settings = GlitchSettings;
+    using Transport = ::Transport;
 
     /** The engine's state as the editor and tools may read it at any time, from any thread. The values
         are independent atomics: a reader may see a mix of old and new ones, which only matters for drawing. */
@@ -111,6 +61,12 @@ public:
         std::atomic<std::int64_t> glitchCount{ 0 };
         std::atomic<std::int64_t> lastDecisionTime{ -1 };
 
+        /** How many slice boundaries have passed, the host time of the latest and which slice of its bar it
+            starts: with one boundary in a block at most, a tool sees the engine's whole grid. */
+        std::atomic<std::int64_t> boundaryCount{ 0 };
+        std::atomic<std::int64_t> lastBoundaryTime{ -1 };
+        std::atomic<int> lastBoundarySlice{ 0 };
+
         /** The host time of the first slice boundary at or after the end of the last block, at the clock of
             that block: a tool that wants to see every decision ends its next block there. */
         std::atomic<std::int64_t> nextBoundaryTime{ 0 };
@@ -134,15 +90,13 @@ public:
         through. */
     bool hasRecording() const noexcept { return ! published.recordingUnavailable.load (std::memory_order_relaxed); }
 
-    /** Starts a block of `numSamples`: the slice clock, the transport sync and the mix ramp. */
+    /** Starts a block of `numSamples`: the slice clock, the transport sync and the mix ramp. The settings'
+        values must lie within their parameters' ranges. */
     void beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept;
 
-    /** Replaces the settings for the rest of the block, as a MIDI note does on its own sample. */
-    void setSettings (const Settings& settings) noexcept { current = withinRange (settings); }
-
-    /** The settings brought into the ranges of their parameters; a value that is not a number takes the
-        parameter's default. Whatever reaches the engine, its output stays finite. */
-    static Settings withinRange (Settings settings) noexcept;
+    /** Replaces the settings for the rest of the block, as a MIDI note does on its own sample. Every value
+        must lie within its parameter's range (the parameter table's range check sees to it). */
+    void setSettings (const Settings& settings) noexcept { current = settings; }
 
     /** Renders samples [start, end) of the block in place; `left` and `right` hold the input on entry. */
     void process (float* left, float* right, int start, int end) noexcept;
@@ -167,25 +121,22 @@ private:
     void prepareRecording (double sampleRate);
     static void warmUp();
     bool updateClock (const Transport& transport) noexcept;
-    std::int64_t sliceKey (double offsetInBar) const noexcept;
     void synchroniseTransport (bool hostPlaying, bool preRoll) noexcept;
     void startPlaying() noexcept;
     float envelopeGain() const noexcept;
     void startNextGlitch (std::int64_t time) noexcept;
-    void pickRepeatLength() noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
-    int samplesBeforeBoundary() const noexcept;
     void publishGlitch() noexcept;
     int residentTarget (double barLength) const noexcept;
 
     Settings current;
     Display published;
     Recording recordBuffer;
+    SliceClock clock;
 
-    // Clock and transport.
+    // Transport.
     double currentSampleRate = 0.0;
     bool offline = false;
-    double samplesPerBar = 100.0;
     std::int64_t blockStartTime = 0;
     std::int64_t previousBlockStartTime = 0;
     int previousBlockSamples = 0; // of the last block that ran the playing branch
@@ -199,22 +150,7 @@ private:
     // the very sample being recorded, across every bar line.
     double readPosition = 0.0;
 
-    // Per-block clock values. The record head's index and the slice-boundary test are both host time
-    // modulo a length, stepped sample by sample.
-    TimeModulo recordIndex, slicePhase;
-
-    // Following the host's bars: where this block starts in the host's bar, the bar's and a slice's length
-    // in quarter notes, and the slice the last sample was in (slices are told apart by where they start,
-    // in quarter notes, so a new tempo does not make a slice start twice).
-    bool followingHost = false;
-    double blockBarStartPpq = 0.0;
-    double barQuarters = beatsPerBar;
-    std::int64_t lastSliceKey = std::numeric_limits<std::int64_t>::min();
-    int slicesPerBar = 16;
-    double sliceLength = 100.0 / 16.0;
-    std::array<int, repeatRows.size()> repeatLengths{};
-
-    // Glitch state.
+    // The glitch playing: its slices and its place in the current cycle.
     int slicesUntilDecision = 0;
     int glitchStartSlice = 0;
     int glitchSlices = 0;

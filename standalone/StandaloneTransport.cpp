@@ -6,7 +6,7 @@
 namespace
 {
 /** The transport counts bars as the engine does. */
-constexpr double beatsPerBar = GlitchEngine::beatsPerBar;
+constexpr double beatsPerBar = SliceClock::beatsPerBar;
 } // namespace
 
 void TransportPlayHead::setTempo (double bpm)

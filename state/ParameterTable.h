@@ -1,10 +1,16 @@
 #pragma once
 
+#include "engine/GlitchSettings.h"
+#include "engine/RepeatLengths.h"
+
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cstddef>
+#include <variant>
 
 /** The host parameters' IDs. Sessions, presets and factory programs store values under these names, the
-    editor attaches its controls by them and MIDI keys point at them; nothing else spells them out. */
+    editor attaches its controls by them and MIDI keys point at them. */
 namespace ParameterIDs
 {
 inline constexpr auto engage = "engage";
@@ -34,71 +40,63 @@ inline constexpr auto mixAmount = "mix_amount";
 inline constexpr auto pdc = "pdc";
 inline constexpr auto deterministic = "deterministic";
 inline constexpr auto randomSeed = "random_seed";
-
-/** Every ID in the order the parameters are created, which is the order hosts list them in. */
-inline constexpr std::array<const char*, 27> inLayoutOrder = {
-    engage,      tripletMode,      passThru,     preserveBuffer, minGlitchLength, maxGlitchLength,
-    forceRepeat, reverseChance,    randomChance, repeatChance,   repeat3Quarters, repeatHalfBar,
-    repeat1Beat, repeatThree16ths, repeat8th,    repeat16th,     repeat32nd,      repeat64th,
-    repeat128th, repeatUser,       userLength,   enableEnvelope, envelopeLength,  mixAmount,
-    pdc,         deterministic,    randomSeed,
-};
 } // namespace ParameterIDs
 
-/** One length a beat repeat can take, with the chance that picks it. */
-struct RepeatRow
+/** Which parameter object a host sees: an on/off switch, a whole number, a percentage in tenths, or a
+    continuous value. */
+enum class ParameterKind
+{
+    toggle,
+    integer,
+    percent,
+    continuous
+};
+
+/** The engine setting a parameter fills; none for a parameter only the editor reads. */
+using SettingsField =
+    std::variant<std::monostate, bool GlitchSettings::*, int GlitchSettings::*, float GlitchSettings::*>;
+
+/** One host parameter: everything about it, in one place. */
+struct ParameterRow
 {
     const char* id;
-    const char* name;     // what hosts show
-    float defaultChance;  // percent
-    double sliceMultiple; // the length in slices; 0 for the user length, which is counted in samples
-    int midiKey;          // the note that raises this chance to 100 % while held
+    const char* name; // what hosts show
+    ParameterKind kind;
+    float minimum = 0.0f, maximum = 1.0f, step = 1.0f;
+    SettingsField field{};
+
+    // The text of a value: a switch's two words, or a function of the plain value (none: the framework's).
+    const char* onText = nullptr;
+    const char* offText = nullptr;
+    juce::String (*integerText) (int) = nullptr;
+    juce::String (*realText) (float) = nullptr;
+
+    /** The note that plays this parameter (0: none). A switch's key holds it on while the key is down; a
+        chance's key raises it to 100 % while held and puts the previous value back on release. */
+    int midiKey = 0;
+
+    /** The default of a parameter that fills no setting; the others take theirs from GlitchSettings. */
+    float ownDefault = 0.0f;
+
+    /** The plain value a new instance starts with. */
+    float defaultValue() const noexcept;
+
+    /** True for a switch key; false for a chance key. */
+    bool isGate() const noexcept { return kind == ParameterKind::toggle; }
 };
 
-/** The repeat rows in the order a decision tries them: the longest first, the user length last. */
-inline constexpr std::array<RepeatRow, 10> repeatRows = { {
-    { ParameterIDs::repeat3Quarters, "Repeat % chance : 3/4", 0.0f, 12.0, 61 },
-    { ParameterIDs::repeatHalfBar, "Repeat % chance : 1/2", 0.0f, 8.0, 63 },
-    { ParameterIDs::repeat1Beat, "Repeat % chance : 1/4", 0.0f, 4.0, 66 },
-    { ParameterIDs::repeatThree16ths, "Repeat % chance : 3/16", 0.0f, 3.0, 68 },
-    { ParameterIDs::repeat8th, "Repeat % chance : 1/8", 33.3f, 2.0, 70 },
-    { ParameterIDs::repeat16th, "Repeat % chance : 1/16", 42.0f, 1.0, 73 },
-    { ParameterIDs::repeat32nd, "Repeat % chance : 1/32", 50.0f, 0.5, 75 },
-    { ParameterIDs::repeat64th, "Repeat % chance : 1/64", 50.0f, 0.25, 78 },
-    { ParameterIDs::repeat128th, "Repeat % chance : 1/128", 50.0f, 0.125, 80 },
-    { ParameterIDs::repeatUser, "Repeat % chance : user defined", 50.0f, 0.0, 82 },
-} };
+/** Every host parameter in the order hosts list them, which is also the order of creation. */
+const std::array<ParameterRow, 27>& parameterTable() noexcept;
 
-inline constexpr std::size_t userRepeatRow = repeatRows.size() - 1;
+/** The row of a parameter ID, or null. */
+const ParameterRow* findParameterRow (juce::StringRef id) noexcept;
 
-/** What a MIDI key does to its parameter: a gate holds a switch on while the key is down, a momentary key
-    raises a chance to 100 % while held and puts the previous value back on release. */
-struct MidiKey
-{
-    int note;
-    const char* parameterID;
-    bool gate;
-};
+/** The rows of the repeat-length chances, in the order a decision tries them (that of repeatLengths). */
+const std::array<const ParameterRow*, repeatLengths.size()>& repeatLengthRows() noexcept;
 
 /** The note that gates `engage`; it also tells the editor's engage button to let go of its latch. */
 inline constexpr int engageNote = 60;
 
-/** Every mapped key, from note 60 up. Notes 71, 72, 74, 76, 77, 79 and 81 do nothing. */
-inline constexpr std::array<MidiKey, 16> midiKeys = { {
-    { engageNote, ParameterIDs::engage, true },
-    { repeatRows[0].midiKey, repeatRows[0].id, false },
-    { 62, ParameterIDs::passThru, true },
-    { repeatRows[1].midiKey, repeatRows[1].id, false },
-    { 64, ParameterIDs::preserveBuffer, true },
-    { 65, ParameterIDs::forceRepeat, true },
-    { repeatRows[2].midiKey, repeatRows[2].id, false },
-    { 67, ParameterIDs::randomChance, false },
-    { repeatRows[3].midiKey, repeatRows[3].id, false },
-    { 69, ParameterIDs::reverseChance, false },
-    { repeatRows[4].midiKey, repeatRows[4].id, false },
-    { repeatRows[5].midiKey, repeatRows[5].id, false },
-    { repeatRows[6].midiKey, repeatRows[6].id, false },
-    { repeatRows[7].midiKey, repeatRows[7].id, false },
-    { repeatRows[8].midiKey, repeatRows[8].id, false },
-    { repeatRows[9].midiKey, repeatRows[9].id, false },
-} };
+/** The settings brought into the ranges of their parameters; a value that is not a number takes the
+    parameter's default. Whatever reaches the engine through it, the engine's output stays finite. */
+GlitchSettings withinRange (GlitchSettings settings) noexcept;

@@ -1,4 +1,5 @@
 #include "state/ParameterTexts.h"
+#include "engine/MixAmount.h"
 
 #include <cmath>
 
@@ -27,7 +28,7 @@ juce::String delay (int samples)
 
 juce::String wetDry (float value)
 {
-    const auto w = (double) value - 1.0;
+    const auto w = MixAmount::wetPercent ((double) value);
     const auto wet = (int) w;
     const auto dry = (int) std::ceil (100.0 - w);
     return juce::String (wet) + "W/" + juce::String (dry) + "D";

@@ -2,7 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include "editor/BrakkelEditor.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 #include "standalone/StandaloneTransport.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@ GlitchEngine::Settings liveOnly()
 {
     GlitchEngine::Settings s;
     s.reverseChance = s.randomChance = s.repeatChance = 0.0f;
-    s.repeatChances.fill (0.0f);
+    setEveryRepeatLengthChance (s, 0.0f);
     s.enableEnvelope = false; // fades of 100 samples out, 20 in
     s.deterministic = true;
     return s;

@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "editor/DiceButton.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 #include "vrm/ScrubbableInput.h"
 
 #include <gtest/gtest.h>

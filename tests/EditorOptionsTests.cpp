@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "editor/BrakkelEditor.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

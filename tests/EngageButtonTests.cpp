@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 #include "editor/EngageButton.h"
-#include "engine/BrakkelAudioProcessor.h"
-#include "vrm/LeftClickOnly.h"
+#include "plugin/BrakkelAudioProcessor.h"
+#include "vrm/uikit/LeftClickOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct EngageFixture : ::testing::Test
     }
 
     BrakkelAudioProcessor processor;
-    vrm::LeftClickOnly<EngageButton> button{ processor };
+    vrm::LeftClickOnly<EngageButton> button{ processor.parameters, processor.engageNoteReceived };
     juce::AudioProcessorValueTreeState::ButtonAttachment attachment{ processor.parameters, "engage", button };
     juce::Point<float> centre{ 130.0f, 130.0f };
 };

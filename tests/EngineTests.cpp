@@ -673,10 +673,13 @@ TEST (Engine, NotesAllocateNothingWithTheEditorOpen)
             {
                 midi.clear();
 
-                for (const auto& key : midiKeys)
+                for (const auto& row : parameterTable())
                 {
-                    midi.addEvent (juce::MidiMessage::noteOn (1, key.note, (juce::uint8) 90), (key.note * 7 + n) % 256);
-                    midi.addEvent (juce::MidiMessage::noteOff (1, key.note), (key.note * 11 + n) % 256);
+                    if (const auto note = row.midiKey; note != 0)
+                    {
+                        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), (note * 7 + n) % 256);
+                        midi.addEvent (juce::MidiMessage::noteOff (1, note), (note * 11 + n) % 256);
+                    }
                 }
 
                 block.clear();

@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
 #include "vrm/legacy/OptionsMenu.h"
 

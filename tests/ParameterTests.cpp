@@ -1,4 +1,4 @@
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -119,27 +119,30 @@ TEST (Parameters, TheEngineSettingsFollowTheParameterOfEachId)
         { "repeat_chance", 32.5f, [] (const Settings& s) { return (double) s.repeatChance; } },
         { "user_length", 1234.0f, [] (const Settings& s) { return (double) s.userLength; } },
         { "enable_envelope", 0.0f, [] (const Settings& s) { return (double) s.enableEnvelope; } },
-        { "envelope_length", 1.0f, [] (const Settings& s) { return (double) s.longEnvelope; } },
+        { "envelope_length", 1.0f, [] (const Settings& s) { return (double) s.envelopeIsLong; } },
         { "mix_amount", 42.0f, [] (const Settings& s) { return (double) s.mixAmount; } },
         { "deterministic", 1.0f, [] (const Settings& s) { return (double) s.deterministic; } },
         { "random_seed", 4321.0f, [] (const Settings& s) { return (double) s.randomSeed; } },
     };
 
     const Field rowFields[] = {
-        [] (const Settings& s) { return (double) s.repeatChances[0]; },
-        [] (const Settings& s) { return (double) s.repeatChances[1]; },
-        [] (const Settings& s) { return (double) s.repeatChances[2]; },
-        [] (const Settings& s) { return (double) s.repeatChances[3]; },
-        [] (const Settings& s) { return (double) s.repeatChances[4]; },
-        [] (const Settings& s) { return (double) s.repeatChances[5]; },
-        [] (const Settings& s) { return (double) s.repeatChances[6]; },
-        [] (const Settings& s) { return (double) s.repeatChances[7]; },
-        [] (const Settings& s) { return (double) s.repeatChances[8]; },
-        [] (const Settings& s) { return (double) s.repeatChances[9]; },
+        [] (const Settings& s) { return (double) s.repeat3QuartersChance; },
+        [] (const Settings& s) { return (double) s.repeatHalfBarChance; },
+        [] (const Settings& s) { return (double) s.repeat1BeatChance; },
+        [] (const Settings& s) { return (double) s.repeatThree16thsChance; },
+        [] (const Settings& s) { return (double) s.repeat8thChance; },
+        [] (const Settings& s) { return (double) s.repeat16thChance; },
+        [] (const Settings& s) { return (double) s.repeat32ndChance; },
+        [] (const Settings& s) { return (double) s.repeat64thChance; },
+        [] (const Settings& s) { return (double) s.repeat128thChance; },
+        [] (const Settings& s) { return (double) s.repeatUserChance; },
     };
 
-    for (size_t row = 0; row < repeatRows.size(); ++row)
-        rows.push_back ({ repeatRows[row].id, 60.5f + (float) row, rowFields[row] });
+    const char* rowIDs[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths", "repeat_8th",
+                             "repeat_16th",      "repeat_32nd",    "repeat_64th",  "repeat_128th",      "repeat_user" };
+
+    for (size_t row = 0; row < std::size (rowIDs); ++row)
+        rows.push_back ({ rowIDs[row], 60.5f + (float) row, rowFields[row] });
 
     for (const auto& row : rows)
     {
@@ -165,18 +168,21 @@ TEST (Parameters, TheTableAndTheLayoutAgree)
 {
     BrakkelAudioProcessor p;
     const auto& parameters = p.getParameters();
-    ASSERT_EQ ((size_t) parameters.size(), ParameterIDs::inLayoutOrder.size());
+    ASSERT_EQ ((size_t) parameters.size(), parameterTable().size());
 
-    for (size_t i = 0; i < ParameterIDs::inLayoutOrder.size(); ++i)
+    for (size_t i = 0; i < parameterTable().size(); ++i)
         EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[(int) i])->getParameterID(),
-                   ParameterIDs::inLayoutOrder[i]);
+                   parameterTable()[i].id);
 
-    for (const auto& row : repeatRows)
+    // The repeat-length knobs and MIDI keys find the chance of each length the engine tries, in its order.
+    const char* lengthOrder[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
+                                  "repeat_8th",       "repeat_16th",    "repeat_32nd",  "repeat_64th",
+                                  "repeat_128th",     "repeat_user" };
+
+    for (size_t length = 0; length < repeatLengths.size(); ++length)
     {
-        auto* parameter = p.parameters.getParameter (row.id);
-        ASSERT_NE (parameter, nullptr) << row.id;
-        EXPECT_EQ (parameter->getName (100), row.name);
-        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultChance);
+        ASSERT_NE (repeatLengthRows()[length], nullptr) << length;
+        EXPECT_STREQ (repeatLengthRows()[length]->id, lengthOrder[length]);
     }
 
     EXPECT_EQ (p.parameters.state.getType().toString(), "brakkel");
@@ -214,5 +220,41 @@ TEST (Parameters, ValueTexts)
     {
         auto* p = processor.parameters.getParameter (id);
         EXPECT_EQ (p->getText (p->convertTo0to1 (value), 0), text) << id << " at " << value;
+    }
+}
+
+TEST (Parameters, TheRangeCheckKeepsSettingsThatAreNotNumbersFromTheSound)
+{
+    // However a value got there, a NaN or infinite setting must not turn the output into NaN: it
+    // would poison every bus and effect after this one.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto bad : { nan, inf, -inf })
+    {
+        GlitchEngine engine;
+        engine.prepare (44100.0);
+        GlitchEngine::Settings settings;
+        settings.deterministic = true;
+        settings.randomSeed = 8;
+        settings.mixAmount = settings.reverseChance = settings.randomChance = settings.repeatChance = bad;
+        setEveryRepeatLengthChance (settings, bad);
+        settings.minGlitchLength = std::numeric_limits<int>::min();
+        settings.maxGlitchLength = std::numeric_limits<int>::max();
+        settings.userLength = -5;
+
+        settings = withinRange (settings);
+        std::vector<double> left (512), right (512);
+
+        for (std::int64_t time = 0; time < 3 * 88200; time += 512)
+        {
+            std::fill (left.begin(), left.end(), 0.25);
+            std::fill (right.begin(), right.end(), -0.25);
+            engine.beginBlock ({ 120.0, time, true }, settings, 512);
+            engine.process (left.data(), right.data(), 0, 512);
+
+            for (const auto sample : left)
+                ASSERT_TRUE (std::isfinite (sample)) << bad;
+        }
     }
 }

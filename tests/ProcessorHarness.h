@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <functional>
 #include <vector>

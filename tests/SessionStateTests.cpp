@@ -571,14 +571,14 @@ TEST (SessionState, AnyDocumentLeavesOneCleanStateThatSavesAndRestoresToItself)
             ASSERT_NE (xml, nullptr);
             EXPECT_EQ (xml->getTagName(), "brakkel");
             EXPECT_EQ (xml->getNumAttributes(), 5);
-            ASSERT_EQ ((size_t) xml->getNumChildElements(), ParameterIDs::inLayoutOrder.size());
+            ASSERT_EQ ((size_t) xml->getNumChildElements(), parameterTable().size());
 
             for (int i = 0; i < xml->getNumChildElements(); ++i)
             {
                 const auto* child = xml->getChildElement (i);
                 EXPECT_EQ (child->getTagName(), "PARAM");
                 EXPECT_EQ (child->getNumAttributes(), 2);
-                EXPECT_EQ (child->getStringAttribute ("id"), ParameterIDs::inLayoutOrder[(size_t) i]);
+                EXPECT_EQ (child->getStringAttribute ("id"), parameterTable()[(size_t) i].id);
                 EXPECT_TRUE (child->hasAttribute ("value"));
             }
 

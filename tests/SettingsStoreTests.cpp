@@ -1,4 +1,4 @@
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

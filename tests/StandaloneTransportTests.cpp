@@ -1,6 +1,6 @@
 // The Standalone's transport: its play head drives the processor as a host's transport does.
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 #include "standalone/StandaloneTransport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LeftClickOnly.h"
+#include "vrm/uikit/LeftClickOnly.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,7 +6,7 @@
 //                                              from the Options menu leaves them, to FILE as XML
 
 #include "HostScenario.h"
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 #include "state/FactoryPrograms.h"
 
 #include <iostream>

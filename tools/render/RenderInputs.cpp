@@ -1,6 +1,6 @@
 #include "RenderInputs.h"
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 #include "state/ParameterDocument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

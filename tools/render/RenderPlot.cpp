@@ -33,46 +33,35 @@ namespace
         return (juce::int64) std::ceil (barStart + (double) index * (barLength / parts));
     }
 
-    /** The engine's slices, as thin lines: where there is no room for them, only its beats (triplet slices
-        come three to two beats), or only its bars. */
+    /** The engine's slices, as thin lines where they fall: where there is no room for them, only the slices
+        that start its beats (triplet slices come three to two beats), or only those that start its bars. */
     void drawSlices (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
     {
-        const auto& segments = content.tempoMap->getSegments();
+        if (content.boundaries == nullptr || content.boundaries->empty())
+            return;
+
+        const auto& boundaries = *content.boundaries;
         const auto barQuarters =
-            content.followHostBars ? content.tempoMap->getMeter().quartersPerBar() : GlitchEngine::beatsPerBar;
+            content.followHostBars ? content.tempoMap->getMeter().quartersPerBar() : SliceClock::beatsPerBar;
         const auto slicesPerBeat = juce::jmax (1, (int) std::round (content.slicesPerBar / barQuarters));
+        const auto pixelsPerSample = (double) PlotLayout::plotWidth / (double) content.numSamples;
 
-        for (size_t k = 0; k < content.barLengths.size() && k < segments.size(); ++k)
+        g.setColour (gridColour);
+
+        for (size_t k = 0; k < boundaries.size(); ++k)
         {
-            const auto from = segments[k].firstSample;
-            const auto to = k + 1 < segments.size() ? juce::jmin (segments[k + 1].firstSample, content.numSamples)
-                                                    : content.numSamples;
-
-            const auto sliceLength = content.barLengths[k] / content.slicesPerBar;
-            const auto pixelsPerSlice = (float) (sliceLength / (double) content.numSamples * PlotLayout::plotWidth);
-            const auto step = pixelsPerSlice >= minimumGridSpacing                   ? 1
+            // The slice's width here: to the next boundary (from the previous one for the last).
+            const auto next = k + 1 < boundaries.size() ? k + 1 : k;
+            const auto previous = next == k && k > 0 ? k - 1 : k;
+            const auto samples = (double) (boundaries[next].time - boundaries[previous].time);
+            const auto pixelsPerSlice = (float) (samples * pixelsPerSample);
+            const auto step = pixelsPerSlice >= minimumGridSpacing || samples <= 0.0 ? 1
                               : pixelsPerSlice * slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
                                                                                      : content.slicesPerBar;
 
-            // Following the host, the slices start on its bar line; otherwise they count from time 0 at
-            // this tempo, wherever the host's bars are.
-            const auto origin = content.followHostBars ? segments[k].startSample : 0.0;
-            auto first = content.followHostBars ? 0 : (juce::int64) std::floor ((double) from / sliceLength);
-            first -= first % step;
-
-            g.setColour (gridColour);
-
-            for (auto slice = first;; slice += step)
-            {
-                const auto sample = partOf (origin, content.barLengths[k], slice, content.slicesPerBar);
-
-                if (sample >= to)
-                    break;
-
-                if (sample >= from)
-                    g.drawVerticalLine ((int) xOf (sample, content.numSamples), (float) lane.getY(),
-                                        (float) lane.getBottom());
-            }
+            if (boundaries[k].slice % step == 0)
+                g.drawVerticalLine ((int) xOf (boundaries[k].time, content.numSamples), (float) lane.getY(),
+                                    (float) lane.getBottom());
         }
     }
 

@@ -39,9 +39,8 @@ struct PlotContent
     /** The host's timeline: its bar lines and tempo changes. */
     const TempoMap* tempoMap = nullptr;
 
-    /** The engine's slices: its bar at each tempo of the map (as far as the render reached), cut into
-        `slicesPerBar`, counted from the host's bar lines when it follows them and from time 0 when not. */
-    std::vector<double> barLengths;
+    /** The engine's slices: every boundary it took, and how many slices its bars hold. */
+    const std::vector<SliceBoundary>* boundaries = nullptr;
     int slicesPerBar = 16;
     bool followHostBars = false;
 

@@ -7,7 +7,7 @@
 #include "SourceAudio.h"
 #include "WavFileWriter.h"
 
-#include "engine/BrakkelAudioProcessor.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include <cmath>
 
@@ -97,6 +97,7 @@ namespace
 
         const auto& display = processor.engine().display();
         auto glitchesSeen = display.glitchCount.load();
+        auto boundariesSeen = display.boundaryCount.load();
         size_t nextMidi = 0;
         double engineMilliseconds = 0.0;
 
@@ -177,6 +178,13 @@ namespace
 
             if (outputPeaks != nullptr)
                 outputPeaks->add (channels.data(), time, n);
+
+            // A block holds one boundary at most, so the engine's whole grid is seen.
+            if (const auto count = display.boundaryCount.load(); count != boundariesSeen)
+            {
+                boundariesSeen = count;
+                summary.boundaries.push_back ({ display.lastBoundaryTime.load(), display.lastBoundarySlice.load() });
+            }
 
             if (const auto count = display.glitchCount.load(); count != glitchesSeen)
             {
@@ -369,7 +377,7 @@ Summary render (const Options& options, const ProgressCallback& progress)
                         (options.demo ? juce::String ("demo drum loop") : options.input.getFileName());
         content.numSamples = summary.numSamples;
         content.tempoMap = &tempoMap;
-        content.barLengths = summary.barLengths;
+        content.boundaries = &summary.boundaries;
         content.slicesPerBar = summary.slicesPerBar;
         content.followHostBars = options.followHostBars;
         content.input = &inputPeaks->get();

@@ -23,6 +23,13 @@ struct GlitchSpan
     int repeatLength = 0; // samples per cycle
 };
 
+/** A slice boundary as the engine took it: its sample and the slice of the bar it starts. */
+struct SliceBoundary
+{
+    juce::int64 time = 0;
+    int slice = 0;
+};
+
 /** What a render did. */
 struct Summary
 {
@@ -30,6 +37,7 @@ struct Summary
     juce::int64 numSamples = 0;
     std::vector<double> barLengths; // the engine's bar, in samples, at each tempo the render reached
     int slicesPerBar = 16;
+    std::vector<SliceBoundary> boundaries; // every slice boundary the engine took, in order
     int seed = 0;
     bool seedWasChosen = false; // no seed was given, so the renderer picked one
     juce::String programName;

@@ -43,6 +43,12 @@ public:
         return settings.readSizeDefault();
     }
 
+    /** Applies a parameter document (a factory program or a user preset) to the parameters only. */
+    virtual void loadPresetXml (const juce::String& xmlText) = 0;
+
+    /** The parameters alone as a document, as a user preset saves them. */
+    virtual std::unique_ptr<juce::XmlElement> createParameterDocument() const = 0;
+
     /** Rebuilds userPresetNames and userPresetFiles from the files directly inside the user preset folder
         whose names end in ".xml" in any case. */
     void refreshUserPresets();

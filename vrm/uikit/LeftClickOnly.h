@@ -38,3 +38,10 @@ public:
     }
 };
 } // namespace vrm::UIKit
+
+namespace vrm
+{
+/** The same filter, for the plug-in's own components outside the widget toolkit. */
+template <typename ComponentType>
+using LeftClickOnly = UIKit::LeftClickOnly<ComponentType>;
+} // namespace vrm

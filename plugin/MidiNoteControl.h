@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterGestureQueue.h"
+#include "plugin/ParameterGestureQueue.h"
 #include "state/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

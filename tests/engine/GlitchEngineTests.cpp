@@ -17,7 +17,8 @@ GlitchEngine::Settings seeded (int seed)
     GlitchEngine::Settings settings;
     settings.deterministic = true;
     settings.randomSeed = seed;
-    settings.repeatChances = { 0, 0, 0, 0, 33.3f, 42.0f, 50.0f, 50.0f, 50.0f, 50.0f };
+    settings.repeat3QuartersChance = settings.repeatHalfBarChance = 0.0f;
+    settings.repeat1BeatChance = settings.repeatThree16thsChance = 0.0f;
     return settings;
 }
 
@@ -139,29 +140,6 @@ TEST (GlitchEngine, NewSettingsActFromTheSampleTheyArriveOn)
 
     for (int i = 40; i < 64; ++i)
         EXPECT_EQ (left[(size_t) i], 0.0) << i;
-}
-
-TEST (GlitchEngine, SettingsThatAreNotNumbersNeverReachTheSound)
-{
-    // However a value got there, a NaN or infinite setting must not turn the output into NaN: it
-    // would poison every bus and effect after this one.
-    const auto nan = std::numeric_limits<float>::quiet_NaN();
-    const auto inf = std::numeric_limits<float>::infinity();
-
-    for (const auto bad : { nan, inf, -inf })
-    {
-        GlitchEngine engine;
-        engine.prepare (rate);
-        auto settings = seeded (8);
-        settings.mixAmount = settings.reverseChance = settings.randomChance = settings.repeatChance = bad;
-        settings.repeatChances.fill (bad);
-        settings.minGlitchLength = std::numeric_limits<int>::min();
-        settings.maxGlitchLength = std::numeric_limits<int>::max();
-        settings.userLength = -5;
-
-        for (const auto sample : play (engine, settings, 0, 3 * 88200, 512))
-            ASSERT_TRUE (std::isfinite (sample)) << bad;
-    }
 }
 
 TEST (GlitchEngine, SampleCountersStopAtTheEndsOfTheirRange)

@@ -1,16 +1,20 @@
-#include "engine/MidiNoteControl.h"
+#include "plugin/MidiNoteControl.h"
 
 MidiNoteControl::MidiNoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGestureQueue& queue,
                                   std::atomic<bool>& engageNoteFlag)
     : gestures (queue)
     , engageNoteReceived (engageNoteFlag)
 {
-    for (const auto& key : midiKeys)
+    for (const auto& row : parameterTable())
     {
-        auto& slot = keys[(size_t) (key.note - lowestNote)];
-        slot.parameter = parameters.getParameter (key.parameterID);
-        slot.chance = key.gate ? nullptr : dynamic_cast<juce::AudioParameterFloat*> (slot.parameter);
-        jassert (slot.parameter != nullptr && (key.gate || slot.chance != nullptr));
+        if (row.midiKey == 0)
+            continue;
+
+        jassert (row.midiKey >= lowestNote && row.midiKey <= highestNote);
+        auto& slot = keys[(size_t) (row.midiKey - lowestNote)];
+        slot.parameter = parameters.getParameter (row.id);
+        slot.chance = row.isGate() ? nullptr : dynamic_cast<juce::AudioParameterFloat*> (slot.parameter);
+        jassert (slot.parameter != nullptr && (row.isGate() || slot.chance != nullptr));
     }
 }
 

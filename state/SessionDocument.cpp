@@ -1,17 +1,14 @@
-// The session document: every parameter as a "PARAM" child of a "brakkel" root, plus the editor and
-// behaviour settings as root attributes, wrapped in JUCE's binary XML format for the host.
+// Sessions, factory programs and user presets: every parameter as a "PARAM" child of a "brakkel" root.
 
-#include "engine/BrakkelAudioProcessor.h"
-#include "state/HostPresetState.h"
+#include "state/SessionDocument.h"
 #include "state/ParameterDocument.h"
+#include "state/ParameterTable.h"
+#include "vrm/legacy/TextFiles.h"
 
 namespace
 {
-const juce::Identifier guiSizeAttribute ("gui_size");
-const juce::Identifier showWaveformAttribute ("show_waveform");
-const juce::Identifier useMidiAttribute ("use_midi");
-const juce::Identifier reverseGuardAttribute ("reverse_guard");
-const juce::Identifier followHostBarsAttribute ("follow_host_bars");
+using ParameterValues = std::array<float, std::tuple_size_v<std::remove_cvref_t<decltype (parameterTable())>>>;
+
 const juce::Identifier parameterTag ("PARAM");
 const juce::Identifier idAttribute ("id");
 const juce::Identifier valueAttribute ("value");
@@ -54,25 +51,25 @@ float legalValueOf (const juce::RangedAudioParameter& parameter, float value)
     "id", whatever its tag, and the last of two with the same id; so does this. A value that is not a plain
     finite number ("abc", "", "nan", "inf") counts as absent: the parameter takes its default, as it does
     when the document leaves it out. */
-std::array<float, ParameterIDs::inLayoutOrder.size()>
+ParameterValues
     valuesFromDocument (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& document)
 {
-    std::array<const juce::XmlElement*, ParameterIDs::inLayoutOrder.size()> chosen{};
+    std::array<const juce::XmlElement*, std::tuple_size_v<ParameterValues>> chosen{};
 
     for (const auto* child : document.getChildIterator())
     {
         const auto id = child->getStringAttribute (idAttribute);
 
         for (size_t index = 0; index < chosen.size(); ++index)
-            if (id == ParameterIDs::inLayoutOrder[index])
+            if (id == parameterTable()[index].id)
                 chosen[index] = child;
     }
 
-    std::array<float, ParameterIDs::inLayoutOrder.size()> values{};
+    ParameterValues values{};
 
     for (size_t index = 0; index < values.size(); ++index)
     {
-        const auto& parameter = *parameters.getParameter (ParameterIDs::inLayoutOrder[index]);
+        const auto& parameter = *parameters.getParameter (parameterTable()[index].id);
         auto value = parameter.convertFrom0to1 (parameter.getDefaultValue());
 
         // Numbers are read without the framework's reader, which has undefined behaviour on absurd
@@ -90,22 +87,24 @@ std::array<float, ParameterIDs::inLayoutOrder.size()>
 
 /** The document of the parameters alone: the root and one "PARAM" per parameter, in layout order. */
 std::unique_ptr<juce::XmlElement> documentOf (const juce::AudioProcessorValueTreeState& parameters,
-                                              const std::array<float, ParameterIDs::inLayoutOrder.size()>& values)
+                                              const ParameterValues& values)
 {
     auto root = std::make_unique<juce::XmlElement> (parameters.state.getType());
 
     for (size_t index = 0; index < values.size(); ++index)
     {
         auto* child = root->createNewChildElement (parameterTag);
-        child->setAttribute (idAttribute, ParameterIDs::inLayoutOrder[index]);
+        child->setAttribute (idAttribute, parameterTable()[index].id);
         child->setAttribute (valueAttribute, (double) values[index]);
     }
 
     return root;
 }
 
-/** Replaces every parameter value with the document's: the state is rebuilt from scratch, so nothing
-    foreign, no duplicate and no parameter without a value survives into the next save. */
+} // namespace
+
+namespace SessionDocument
+{
 void applyParameterDocument (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& document)
 {
     const auto values = valuesFromDocument (parameters, document);
@@ -115,14 +114,13 @@ void applyParameterDocument (juce::AudioProcessorValueTreeState& parameters, con
     // parameter holds exactly the document's value, so a save gives back what was restored.
     for (size_t index = 0; index < values.size(); ++index)
     {
-        auto& parameter = *parameters.getParameter (ParameterIDs::inLayoutOrder[index]);
+        auto& parameter = *parameters.getParameter (parameterTable()[index].id);
 
         if (! juce::exactlyEqual (plainValueOf (parameter), values[index]))
             parameter.setValueNotifyingHost (parameter.convertTo0to1 (values[index]));
     }
 }
 
-/** The framework's binary XML: "VC2!", a 32-bit little-endian length, the UTF-8 text, a zero byte. */
 std::unique_ptr<juce::XmlElement> documentFromBinary (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;
@@ -142,75 +140,14 @@ std::unique_ptr<juce::XmlElement> documentFromBinary (const void* data, int size
 
     return parseParameterDocument (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, textBytes));
 }
-} // namespace
 
-std::unique_ptr<juce::XmlElement> BrakkelAudioProcessor::createParameterDocument() const
+std::unique_ptr<juce::XmlElement> createParameterDocument (const juce::AudioProcessorValueTreeState& parameters)
 {
-    std::array<float, ParameterIDs::inLayoutOrder.size()> values{};
+    ParameterValues values{};
 
     for (size_t index = 0; index < values.size(); ++index)
-        values[index] = plainValueOf (*parameters.getParameter (ParameterIDs::inLayoutOrder[index]));
+        values[index] = plainValueOf (*parameters.getParameter (parameterTable()[index].id));
 
     return documentOf (parameters, values);
 }
-
-void BrakkelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    const auto xml = createParameterDocument();
-
-    xml->setAttribute (guiSizeAttribute, (double) guiSize.load());
-    xml->setAttribute (showWaveformAttribute, showWaveform.load() ? 1 : 0);
-    xml->setAttribute (useMidiAttribute, useMidi.load() ? 1 : 0);
-    xml->setAttribute (reverseGuardAttribute, reverseGuard.load() ? 1 : 0);
-    xml->setAttribute (followHostBarsAttribute, followHostBars.load() ? 1 : 0);
-
-    copyXmlToBinary (*xml, destData);
-}
-
-void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    // Too short, too long, a wrong magic number, a length of 0 or less, or text that is not XML: nothing
-    // changes.
-    const auto xml = documentFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    // A factory program picked in the host's own preset browser: the parameters only, as the Options menu
-    // applies it.
-    if (isHostPresetState (*xml))
-    {
-        if (xml->hasTagName (parameters.state.getType()))
-            applyParameterDocument (parameters, *xml);
-
-        return;
-    }
-
-    // An absent or zero size means an old session, which opened at full size. Anything else the editor
-    // could not show (negative, not a number, huge) comes back as the nearest of its three sizes.
-    const auto storedSize = vrm::Legacy::readDecimal (xml->getStringAttribute (guiSizeAttribute), false).value_or (0.0);
-    guiSize = vrm::Legacy::sanitiseEditorScale (juce::exactlyEqual (storedSize, 0.0) ? 1.0 : storedSize, 1.0f);
-
-    showWaveform.exchange (xml->getBoolAttribute (showWaveformAttribute, true));
-
-    if (xml->hasAttribute (useMidiAttribute.toString()))
-        useMidi.exchange (xml->getBoolAttribute (useMidiAttribute));
-
-    if (xml->hasAttribute (reverseGuardAttribute.toString()))
-        reverseGuard.exchange (xml->getBoolAttribute (reverseGuardAttribute));
-
-    // Sessions from before this setting count bars from time 0, as they always did.
-    followHostBars.exchange (xml->getBoolAttribute (followHostBarsAttribute, false));
-
-    if (xml->hasTagName (parameters.state.getType()))
-        applyParameterDocument (parameters, *xml);
-}
-
-void BrakkelAudioProcessor::loadPresetXml (const juce::String& xmlText)
-{
-    // Parameters only: a preset never changes the window, the scope, MIDI control or the reverse guard.
-    const auto xml = parseParameterDocument (xmlText);
-
-    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        applyParameterDocument (parameters, *xml);
-}
+} // namespace SessionDocument

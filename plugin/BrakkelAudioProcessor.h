@@ -1,20 +1,25 @@
 #pragma once
 
 #include "engine/GlitchEngine.h"
-#include "engine/MidiNoteControl.h"
-#include "state/ParameterLayout.h"
+#include "plugin/HostPosition.h"
+#include "plugin/MidiNoteControl.h"
+#include "plugin/ParameterGestureQueue.h"
+#include "state/ParameterHandles.h"
+#include "state/SessionFlags.h"
 #include "vrm/legacy/AudioProcessorBase.h"
 
 #include <atomic>
 
+struct EditorConnection;
+
 /** brakkel as a plug-in: adapts the GlitchEngine to the host.
 
-    Per block it takes the host's position (and mends the gaps some hosts leave in it), reads every
+    Per block it takes the host's position (HostPosition mends the gaps some hosts leave in it), reads every
     parameter once into the engine's settings snapshot, hands the engine its buses, and splits the block at
-    MIDI notes so each note acts on its own sample. It also keeps the session state, the editor's settings
-    and the user preset list (through its base).
+    MIDI notes so each note acts on its own sample. It also keeps the session state with its flags (guiSize,
+    showWaveform, reverseGuard, useMidi, followHostBars) and the user preset list (through its base).
 */
-class BrakkelAudioProcessor final : public vrm::Legacy::AudioProcessorBase
+class BrakkelAudioProcessor final : public vrm::Legacy::AudioProcessorBase, public SessionFlags
 {
 public:
     BrakkelAudioProcessor();
@@ -50,13 +55,13 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Applies a parameter document (a factory program or a user preset) to the parameters only. */
-    void loadPresetXml (const juce::String& xmlText);
+    void loadPresetXml (const juce::String& xmlText) override;
 
     /** The parameters alone as a document: a "brakkel" root with one "PARAM" per parameter, in layout order,
         each with its value. Sessions and user presets are written from it. */
-    std::unique_ptr<juce::XmlElement> createParameterDocument() const;
+    std::unique_ptr<juce::XmlElement> createParameterDocument() const override;
 
-    /** The 27 parameters; fills the handles the audio thread reads them through. */
+    /** The parameters; applies the stored MIDI default before the first is made. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     /** Every parameter and setting as the engine reads them, as they stand now. */
@@ -64,17 +69,6 @@ public:
 
     GlitchEngine& engine() noexcept { return glitchEngine; }
     const GlitchEngine& engine() const noexcept { return glitchEngine; }
-
-    //==============================================================================
-    // Editor and behaviour settings, stored with the session. The host may restore a session on any
-    // thread, so each is an atomic.
-    std::atomic<float> guiSize{ 0.666f };
-    std::atomic<bool> showWaveform{ true };
-    std::atomic<bool> reverseGuard{ false };
-    std::atomic<bool> useMidi{ true };
-
-    /** Slices follow the host's bar lines, time signature and tempo changes, where the host reports them. */
-    std::atomic<bool> followHostBars{ false };
 
     /** Set by the audio thread when the engage note is pressed; the editor's engage button clears it. */
     std::atomic<bool> engageNoteReceived{ false };
@@ -85,25 +79,14 @@ private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
 
-    GlitchEngine::Transport takePositionSnapshot (int numSamples);
-
     const ParameterHandles handles;
     GlitchEngine glitchEngine;
+    HostPosition hostPosition;
     ParameterGestureQueue midiGestures{ *this };
     MidiNoteControl midiControl;
 
     // Brings in the recording's memory when the tempo slows, off the audio thread.
     juce::TimedCallback memoryKeeper{ [this] { glitchEngine.keepRecordingResident(); } };
-
-    // The host position of the current block.
-    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
-
-    // Length of the previous block: a host that only reports its position when it changes is assumed
-    // to have moved on by this much in the blocks where it says nothing.
-    int previousBlockLength = 0;
-
-    // Whether the host told us its bar lines and time signature along with its position in quarter notes.
-    bool hostGaveMusicalPosition = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrakkelAudioProcessor)
 };

@@ -1,4 +1,4 @@
-#include "engine/ParameterGestureQueue.h"
+#include "plugin/ParameterGestureQueue.h"
 
 #include <bit>
 

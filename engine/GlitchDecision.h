@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/GlitchSettings.h"
+#include "engine/RepeatLengths.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+/** One glitch as a decision sets it up. */
+struct Glitch
+{
+    bool forward = true;
+    int slices = 1;         // how many slice boundaries it lasts
+    int startSlice = 0;     // the first slice of the region it plays (for drawing)
+    double readStart = 0.0; // where in the bar it starts reading, in samples
+    int samples = 0;        // its length in samples
+    bool repeat = false;    // a beat repeat
+    int cycleSamples = 0;   // samples per repeat cycle: the whole glitch when it is no repeat
+};
+
+/** What a decision needs to know of the clock and the heads at the boundary it is taken on. */
+struct DecisionPoint
+{
+    int slicesPerBar = 16;
+    double sliceLength = 0.0;
+    double samplesPerBar = 0.0;
+    const std::array<int, repeatLengths.size()>* repeatSamples = nullptr;
+    double livePosition = 0.0; // where the record head is about to write, within the bar
+    int writePosition = 0;     // where it wrote last
+};
+
+/** The glitch decisions: what plays next, drawn from the generator in a fixed order, so a seed always
+    gives the same sequence of glitches. They depend on the settings, the clock and the generator alone,
+    never on the audio, so they can be run without any. */
+namespace GlitchDecision
+{
+/** Draws the next glitch: direction, length, start position and repeat, in that order. */
+Glitch startNextGlitch (juce::Random& random, const GlitchSettings& settings, const DecisionPoint& point) noexcept;
+
+/** The repeat cascade: the first repeat length whose chance passes its draw, longest first. Returns its
+    index in repeatLengths, or -1 when none passes (ten draws). */
+int pickRepeatLength (juce::Random& random, const GlitchSettings& settings) noexcept;
+
+/** A chance in percent passes a draw from [0, 1) when it is above a hundred times the draw. */
+constexpr bool chancePasses (float chance, float draw) noexcept
+{
+    return chance > 100.0f * draw;
+}
+
+/** Brings a slice number into 0 ..< slices; reversed and guarded glitches can step below the first slice. */
+constexpr int wrapSlice (int slice, int slices) noexcept
+{
+    slice %= slices;
+    return slice < 0 ? slice + slices : slice;
+}
+} // namespace GlitchDecision

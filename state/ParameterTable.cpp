@@ -1,0 +1,144 @@
+#include "state/ParameterTable.h"
+#include "state/ParameterTexts.h"
+
+#include <cmath>
+
+namespace
+{
+namespace ID = ParameterIDs;
+using S = GlitchSettings;
+
+ParameterRow toggle (const char* id, const char* name, bool S::*field, const char* on, const char* off, int key = 0)
+{
+    ParameterRow row{ id, name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, field };
+    row.onText = on;
+    row.offText = off;
+    row.midiKey = key;
+    return row;
+}
+
+ParameterRow integer (const char* id, const char* name, int minimum, int maximum, SettingsField field,
+                      juce::String (*text) (int))
+{
+    ParameterRow row{ id, name, ParameterKind::integer, (float) minimum, (float) maximum, 1.0f, field };
+    row.integerText = text;
+    return row;
+}
+
+/** 0 to 100 percent in tenths. */
+ParameterRow percent (const char* id, const char* name, float S::*field, int key = 0)
+{
+    ParameterRow row{ id, name, ParameterKind::percent, 0.0f, 100.0f, 0.1f, field };
+    row.realText = ParameterTexts::percent;
+    row.midiKey = key;
+    return row;
+}
+
+const std::array<ParameterRow, 27> table = []
+{
+    auto pdc = integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay);
+    pdc.ownDefault = 0.0f;
+
+    ParameterRow mix{ ID::mixAmount, "Mix Amount", ParameterKind::continuous, MixAmount::fullyDry, MixAmount::fullyWet,
+                      0.0f,          &S::mixAmount };
+    mix.realText = ParameterTexts::wetDry;
+
+    return std::array<ParameterRow, 27>{ {
+        toggle (ID::engage, "Engage Glitch", &S::engage, "On", "Off", engageNote),
+        toggle (ID::tripletMode, "Slice Sync", &S::tripletMode, "1/8T", "1/16"),
+        toggle (ID::passThru, "Pass through", &S::passThru, "Pass", "Block", 62),
+        toggle (ID::preserveBuffer, "Preserve Buffer", &S::preserveBuffer, "Preserve", "Rewrite", 64),
+        integer (ID::minGlitchLength, "Min. Glitch Length", 1, 16, &S::minGlitchLength, ParameterTexts::sliceCount),
+        integer (ID::maxGlitchLength, "Max. Glitch Length", 1, 16, &S::maxGlitchLength, ParameterTexts::sliceCount),
+        toggle (ID::forceRepeat, "Force Beat Repeat", &S::forceRepeat, "On", "Off", 65),
+        percent (ID::reverseChance, "Reverse Probability", &S::reverseChance, 69),
+        percent (ID::randomChance, "Random Play Position Probability", &S::randomChance, 67),
+        percent (ID::repeatChance, "Beat Repeat Probability", &S::repeatChance),
+        percent (ID::repeat3Quarters, "Repeat % chance : 3/4", &S::repeat3QuartersChance, 61),
+        percent (ID::repeatHalfBar, "Repeat % chance : 1/2", &S::repeatHalfBarChance, 63),
+        percent (ID::repeat1Beat, "Repeat % chance : 1/4", &S::repeat1BeatChance, 66),
+        percent (ID::repeatThree16ths, "Repeat % chance : 3/16", &S::repeatThree16thsChance, 68),
+        percent (ID::repeat8th, "Repeat % chance : 1/8", &S::repeat8thChance, 70),
+        percent (ID::repeat16th, "Repeat % chance : 1/16", &S::repeat16thChance, 73),
+        percent (ID::repeat32nd, "Repeat % chance : 1/32", &S::repeat32ndChance, 75),
+        percent (ID::repeat64th, "Repeat % chance : 1/64", &S::repeat64thChance, 78),
+        percent (ID::repeat128th, "Repeat % chance : 1/128", &S::repeat128thChance, 80),
+        percent (ID::repeatUser, "Repeat % chance : user defined", &S::repeatUserChance, 82),
+        integer (ID::userLength, "User Beat Repeat Length", 10, 10000, &S::userLength, ParameterTexts::sampleLength),
+        toggle (ID::enableEnvelope, "Repeat Envelope", &S::enableEnvelope, "On", "Off"),
+        toggle (ID::envelopeLength, "Envelope Length", &S::envelopeIsLong, "Long", "Short"),
+        mix,
+        pdc,
+        toggle (ID::deterministic, "Deterministic", &S::deterministic, "Yes", "No"),
+        integer (ID::randomSeed, "Random Seed", 0, 2000000000, &S::randomSeed, nullptr),
+    } };
+}();
+} // namespace
+
+float ParameterRow::defaultValue() const noexcept
+{
+    static const GlitchSettings defaults;
+
+    return std::visit (
+        [this] (auto member) -> float
+        {
+            if constexpr (std::is_same_v<decltype (member), std::monostate>)
+                return ownDefault;
+            else
+                return (float) (defaults.*member);
+        },
+        field);
+}
+
+const std::array<ParameterRow, 27>& parameterTable() noexcept
+{
+    return table;
+}
+
+const ParameterRow* findParameterRow (juce::StringRef id) noexcept
+{
+    for (const auto& row : table)
+        if (id == juce::StringRef (row.id))
+            return &row;
+
+    return nullptr;
+}
+
+const std::array<const ParameterRow*, repeatLengths.size()>& repeatLengthRows() noexcept
+{
+    static const auto rows = []
+    {
+        std::array<const ParameterRow*, repeatLengths.size()> found{};
+
+        for (size_t length = 0; length < repeatLengths.size(); ++length)
+            for (const auto& row : table)
+                if (row.field == SettingsField{ repeatLengths[length].chance })
+                    found[length] = &row;
+
+        return found;
+    }();
+
+    return rows;
+}
+
+GlitchSettings withinRange (GlitchSettings s) noexcept
+{
+    static const GlitchSettings defaults;
+
+    for (const auto& row : table)
+    {
+        if (const auto* real = std::get_if<float S::*> (&row.field))
+        {
+            // A NaN would fail every draw and turn a mix into noise of NaNs: a value that is not a number
+            // takes the default.
+            auto& value = s.**real;
+            value = std::isfinite (value) ? juce::jlimit (row.minimum, row.maximum, value) : defaults.**real;
+        }
+        else if (const auto* whole = std::get_if<int S::*> (&row.field))
+        {
+            s.** whole = juce::jlimit ((int) row.minimum, (int) row.maximum, s.**whole);
+        }
+    }
+
+    return s;
+}

@@ -1,0 +1,320 @@
+// Golden renders: seeded performances through the processor as a host plays them, each reduced to a hash
+// of its output samples. The table below holds the hashes of the sound as it stands; any change to the
+// engine that is meant to leave the sound alone must leave every hash alone.
+//
+// To see the hashes of the current build (after a change that alters the sound on purpose), run
+//     BRAKKEL_PRINT_GOLDEN=1 brakkel_tests --gtest_filter='GoldenRender.*'
+// and copy the printed rows into the table.
+
+#include "ProcessorHarness.h"
+#include "state/FactoryPrograms.h"
+
+#include "DemoLoop.h"
+#include "RenderPlayHead.h"
+#include "TempoMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr double goldenRate = 48000.0;
+
+/** One performance: a factory program, a seed, a host's block size and sample type, its tempo (steady or a
+    map), whether the effect follows the host's bars, MIDI notes and a stop in the middle. */
+struct GoldenCase
+{
+    const char* program;
+    int seed;
+    int blockSize;
+    bool doublePrecision;
+    bool tempoMap;
+    bool followHostBars;
+    bool midi;
+    bool stopAndStart;
+    bool reverseGuard;
+
+    // The output's hash over the first bar and over everything after it.
+    std::uint64_t firstBar;
+    std::uint64_t rest;
+};
+
+// clang-format off
+const GoldenCase goldenCases[] = {
+    //  program                 seed  block  dbl    map    follow midi   stop   guard  first bar              rest
+    { "Default",                  7,    64,  false, false, false, false, false, false, 0x44c411b758775714ull, 0x2e6120cf82eef2c9ull },
+    { "Default",                  7,     1,  false, false, false, false, false, false, 0xbce96467355f5223ull, 0x2e6120cf82eef2c9ull },
+    { "Default",                  7,  4096,  true,  false, false, false, false, false, 0xdabf0bf8eebf7edcull, 0xd5a9d4ff168c9e72ull },
+    { "Default",               1234,    64,  true,  true,  false, true,  false, false, 0xac86602f1fd5dfd4ull, 0xd61b016e917beab2ull },
+    { "Default",               1234,    64,  false, true,  true,  true,  false, false, 0x1ada4d5504e3cba0ull, 0x9de93a3af5dbbc1full },
+    { "Default",                 23,   512,  false, false, false, false, true,  false, 0xc94a3def36c873c3ull, 0xd4dffbe4b9a8bcb4ull },
+    { "No Chance",                7,     1,  true,  true,  true,  false, false, false, 0xfa6a40eb596dbda6ull, 0xe91fde9446b36b7full },
+    { "No Chance",                7,  4096,  false, false, false, true,  true,  false, 0x1f997e223638b9b1ull, 0x93047df2767b59beull },
+    { "Grainy Texture",           7,    64,  false, true,  false, false, false, false, 0x92859d9f43df9270ull, 0x152a4a39e6d53a81ull },
+    { "Grainy Texture",          99,  4096,  true,  true,  true,  true,  false, true,  0xeafa95cb4bdb35e0ull, 0xae7f6f4e1e73bae5ull },
+    { "sdrawkcaB",                7,     1,  false, false, false, true,  false, false, 0x3f11772b6a0bab5cull, 0xbfe34618a0ebdb1aull },
+    { "sdrawkcaB",               99,    64,  true,  true,  true,  false, true,  true,  0x72fa03e434d4f453ull, 0x2104485e54de0436ull },
+    { "Beat the Repeats",        23,  4096,  false, true,  true,  false, false, false, 0x30fa1d4df51024eeull, 0x7afb8ab94f297c18ull },
+    { "Beat the Repeats",         7,    64,  true,  false, false, true,  false, true,  0x8d3abfb38cc9c4dbull, 0xeeb593f1bed481cfull },
+    { "The Loan Rearranger",      7,     1,  true,  true,  false, false, true,  false, 0xa9c10fc315ec7403ull, 0x81ec5ae5a7b549b3ull },
+    { "The Loan Rearranger",     99,    64,  false, false, false, false, false, true,  0xc93dc35a55ff4de8ull, 0x75bad1024520e633ull },
+    { "Eighths & Teenths",        7,  4096,  false, true,  true,  true,  false, false, 0x88f7e2288b4d4555ull, 0x2ef07e14fdab6a5full },
+    { "Eighths & Teenths",       99,    64,  true,  false, false, false, true,  true,  0x0970e0814262b6ebull, 0x58dfd305bb693ac0ull },
+    { "Random 16ths",             7,    64,  false, true,  true,  false, false, true,  0xc26cfafe57dc27d2ull, 0x68f5aca5012b7b22ull },
+    { "Random 16ths",            99,     1,  true,  false, false, true,  false, false, 0x8bcfae01378d6cb1ull, 0x8b1108838e550bbeull },
+    { "Triplet Trouble",          7,    64,  true,  true,  true,  true,  true,  false, 0xd05ff7a837760855ull, 0xb370209a57f614b1ull },
+    { "Triplet Trouble",         99,  4096,  false, false, false, false, false, true,  0x89a3e0450564acd2ull, 0xaa522ea6e9259d6full },
+    { "Powerful Numbers",         7,    64,  false, true,  false, true,  false, false, 0x59b499670769d714ull, 0xe76f7e599190cf81ull },
+    { "Powerful Numbers",        99,  4096,  true,  false, true,  false, false, false, 0x4df47d8b1c7fa46aull, 0xbb9b355a8853a17aull },
+    { "Long Connections",         7,     1,  false, true,  true,  false, false, true,  0x44f1f7631c918004ull, 0x26c54fb5ee55a433ull },
+    { "Long Connections",        99,    64,  true,  false, false, true,  true,  false, 0xe41f45a8f55df8e0ull, 0xd101932e17feb8e5ull },
+};
+// clang-format on
+
+/** FNV-1a over bytes: a hash that any change of a single bit of output changes. */
+struct Fnv
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    void add (const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*> (data);
+
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ bytes[i]) * 0x100000001b3ull;
+    }
+};
+
+const FactoryProgram& programNamed (const char* name)
+{
+    for (const auto& program : factoryPrograms())
+        if (std::strcmp (program.name, name) == 0)
+            return program;
+
+    throw std::runtime_error (std::string ("no factory program ") + name);
+}
+
+/** A MIDI note at a sample of the performance. */
+struct Note
+{
+    std::int64_t sample;
+    int note;
+    bool press;
+};
+
+// A held 3/4 repeat, a forced repeat, and engage let go of and pressed again.
+const Note goldenNotes[] = {
+    { 30011, 61, true },   { 70000, 61, false }, { 100003, 65, true }, { 131072, 65, false },
+    { 150000, 60, false }, { 150000, 73, true }, { 161234, 60, true }, { 200000, 73, false },
+};
+
+/** The length of the performance and where the transport stops and starts again, in samples. */
+constexpr std::int64_t goldenLength = 5 * 96000;
+constexpr std::int64_t stopAt = 250001, stoppedFor = 30000;
+
+/** The output hashes of one golden performance. */
+std::pair<std::uint64_t, std::uint64_t> renderGolden (const GoldenCase& c)
+{
+    BrakkelAudioProcessor processor;
+    processor.loadPresetXml (programNamed (c.program).xml);
+
+    const auto setParameter = [&] (const char* id, float value)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    setParameter ("deterministic", 1.0f);
+    setParameter ("random_seed", (float) c.seed);
+    processor.followHostBars = c.followHostBars;
+    processor.reverseGuard = c.reverseGuard;
+
+    // A tempo map that slows and speeds up in a meter of 3/4, or a steady 120 in 4/4.
+    const auto map = c.tempoMap ? render::TempoMap ({ { 0, 120.0 }, { 2, 90.0 }, { 4, 140.0 } }, { 3, 4 }, goldenRate)
+                                : render::TempoMap (120.0, {}, goldenRate);
+    render::RenderPlayHead playHead (map);
+    playHead.playing = true;
+
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (goldenRate, c.blockSize);
+    processor.prepareToPlay (goldenRate, c.blockSize);
+
+    const auto input = render::synthesiseDemoLoop (goldenRate, 120.0, (int) goldenLength);
+    const auto firstBarEnd = (std::int64_t) map.sampleAtBar (1.0);
+
+    Fnv first, rest;
+    juce::AudioBuffer<float> floats (2, c.blockSize);
+    juce::AudioBuffer<double> doubles (2, c.blockSize);
+    juce::MidiBuffer midi;
+
+    // `played` counts the samples of input fed so far; the host's time stands still while it is stopped.
+    for (std::int64_t played = 0; played < goldenLength;)
+    {
+        auto n = (int) std::min<std::int64_t> (c.blockSize, goldenLength - played);
+        const auto stopped = c.stopAndStart && played >= stopAt && played < stopAt + stoppedFor;
+        playHead.playing = ! stopped;
+
+        if (c.stopAndStart && played < stopAt)
+            n = (int) std::min<std::int64_t> (n, stopAt - played);
+
+        midi.clear();
+
+        if (c.midi)
+            for (const auto& note : goldenNotes)
+                if (note.sample >= played && note.sample < played + n)
+                    midi.addEvent (note.press ? juce::MidiMessage::noteOn (1, note.note, (juce::uint8) 100)
+                                              : juce::MidiMessage::noteOff (1, note.note),
+                                   (int) (note.sample - played));
+
+        const auto hashBlock = [&] (auto& buffer)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (ch, i,
+                                      (typename std::decay_t<decltype (buffer)>::SampleType) input.getSample (
+                                          ch, (int) (played + i)));
+
+            processor.processBlock (buffer, midi);
+
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto sample = buffer.getSample (ch, i);
+                    (played + i < firstBarEnd ? first : rest).add (&sample, sizeof (sample));
+                }
+        };
+
+        if (c.doublePrecision)
+        {
+            doubles.setSize (2, n, false, false, true);
+            hashBlock (doubles);
+        }
+        else
+        {
+            floats.setSize (2, n, false, false, true);
+            hashBlock (floats);
+        }
+
+        if (! stopped)
+            playHead.time += n;
+
+        played += n;
+    }
+
+    processor.setPlayHead (nullptr);
+    return { first.value, rest.value };
+}
+} // namespace
+
+TEST (GoldenRender, EverySeededPerformanceSoundsAsItAlwaysHas)
+{
+    const auto print = std::getenv ("BRAKKEL_PRINT_GOLDEN") != nullptr;
+
+    for (const auto& c : goldenCases)
+    {
+        const auto [first, rest] = renderGolden (c);
+
+        if (print)
+        {
+            const auto flag = [] (bool on) { return on ? "true, " : "false,"; };
+            std::printf ("    { %-24s %4d, %5d,  %s %s %s %s %s %s 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull },\n",
+                         (std::string ("\"") + c.program + "\",").c_str(), c.seed, c.blockSize,
+                         flag (c.doublePrecision), flag (c.tempoMap), flag (c.followHostBars), flag (c.midi),
+                         flag (c.stopAndStart), flag (c.reverseGuard), first, rest);
+            continue;
+        }
+
+        SCOPED_TRACE (testing::Message() << c.program << ", seed " << c.seed << ", blocks of " << c.blockSize
+                                         << (c.doublePrecision ? ", double" : ", float")
+                                         << (c.tempoMap ? ", tempo map" : "") << (c.followHostBars ? ", follow" : "")
+                                         << (c.midi ? ", MIDI" : "") << (c.stopAndStart ? ", stop" : "")
+                                         << (c.reverseGuard ? ", guard" : ""));
+        EXPECT_EQ (first, c.firstBar);
+        EXPECT_EQ (rest, c.rest);
+    }
+}
+
+namespace
+{
+/** Everything a host sees of the parameters: IDs, version hints, names, labels, kinds, ranges, steps,
+    defaults and value texts, in the order the host lists them. */
+std::string parameterFingerprint (BrakkelAudioProcessor& processor)
+{
+    std::string text;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto& range = ranged->getNormalisableRange();
+
+        text += withID->getParameterID().toStdString() + " " + juce::String (withID->getVersionHint()).toStdString() +
+                " " + parameter->getName (100).toStdString() + " [" + parameter->getLabel().toStdString() + "] " +
+                juce::String (parameter->getNumSteps()).toStdString() + " " +
+                juce::String (range.start, 9).toStdString() + " " + juce::String (range.end, 9).toStdString() + " " +
+                juce::String (range.interval, 9).toStdString() + " " + juce::String (range.skew, 9).toStdString() +
+                " " + juce::String (parameter->getDefaultValue(), 9).toStdString() + " " +
+                (parameter->isDiscrete() ? "d" : "c") + (parameter->isBoolean() ? "b" : "") +
+                (parameter->isAutomatable() ? "a" : "") + (parameter->isMetaParameter() ? "m" : "");
+
+        for (const auto normalised : { 0.0f, 0.1f, 0.25f, 0.333f, 0.5f, 0.77f, 1.0f })
+            text += " |" + parameter->getText (normalised, 100).toStdString();
+
+        text += "\n";
+    }
+
+    return text;
+}
+
+std::uint64_t hashOf (const std::string& text)
+{
+    Fnv hash;
+    hash.add (text.data(), text.size());
+    return hash.value;
+}
+
+std::uint64_t hashOf (const juce::MemoryBlock& block)
+{
+    Fnv hash;
+    hash.add (block.getData(), block.getSize());
+    return hash.value;
+}
+} // namespace
+
+TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
+{
+    BrakkelAudioProcessor processor;
+    const auto fingerprint = parameterFingerprint (processor);
+
+    // A fresh instance's session, and one after each factory program.
+    std::vector<std::uint64_t> sessions;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    sessions.push_back (hashOf (blob));
+
+    for (const auto& program : factoryPrograms())
+    {
+        processor.loadPresetXml (program.xml);
+        processor.getStateInformation (blob);
+        sessions.push_back (hashOf (blob));
+    }
+
+    Fnv all;
+
+    for (const auto session : sessions)
+        all.add (&session, sizeof (session));
+
+    if (std::getenv ("BRAKKEL_PRINT_GOLDEN") != nullptr)
+    {
+        std::printf ("%s", fingerprint.c_str());
+        std::printf ("parameters 0x%016" PRIx64 "ull, sessions 0x%016" PRIx64 "ull\n", hashOf (fingerprint), all.value);
+        return;
+    }
+
+    EXPECT_EQ (hashOf (fingerprint), 0xb50b44023211e8d6ull) << fingerprint;
+    EXPECT_EQ (all.value, 0xc3bdd3541f01953aull);
+}
