@@ -657,9 +657,22 @@ bool loadFactoryPreset (juce::AudioPluginInstance& instance, Format format, cons
         return false;
     }
 
-    juce::MemoryBlock data;
-    return vst3PresetFile (program).loadFileAsData (data) &&
-           juce::VST3PluginFormat::setStateFromVSTPresetFile (&instance, data);
+    // The VST3 SDK's own reader: it checks the file's class against the plug-in's and hands it the state.
+    struct PresetLoader final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
+
+        juce::MemoryBlock data;
+        bool loaded = false;
+    };
+
+    PresetLoader loader;
+
+    if (! vst3PresetFile (program).loadFileAsData (loader.data))
+        return false;
+
+    instance.getExtensions (loader);
+    return loader.loaded;
 }
 
 TEST (HostedPresets, TheLv2BundleOffersEveryFactoryProgramByNameAndNothingElse)
