@@ -11,6 +11,8 @@ juce_add_plugin (brakkel
     PRODUCT_NAME "brakkel"
     COMPANY_NAME "vorralune"
     COMPANY_WEBSITE "https://vorralune.example"
+    # A URI: LV2 hosts show it as the author's address, and VST3 hosts as the factory's e-mail.
+    COMPANY_EMAIL "mailto:brakkel@vorralune.example"
     VERSION "${PROJECT_VERSION}"
     BUNDLE_ID "com.vorralune.brakkel"
     PLUGIN_MANUFACTURER_CODE Vrln

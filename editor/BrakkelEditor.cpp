@@ -31,6 +31,7 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     , diceButton (c.parameters)
     , optionsMenu (c.processor, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (c.display, c.recording, *c.parameters.getRawParameterValue (ParameterIDs::pdc))
+    , recordingNotice (c.display.recordingUnavailable, c.flags.showWaveform)
     , tooltipWindow (this, 700)
     , delayCompensation (c.parameters)
 {
@@ -134,6 +135,8 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     addAndMakeVisible (randomSeedField);
     addAndMakeVisible (diceButton);
     addAndMakeVisible (scope);
+    addChildComponent (recordingNotice);
+    recordingNotice.update();
     optionsMenu.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (optionsMenu);
 
@@ -371,6 +374,7 @@ void BrakkelEditor::toggleWaveform()
 
     sizeWindow();
     scope.setVisible (shown);
+    recordingNotice.update();
     resized();
 }
 
@@ -451,6 +455,9 @@ void BrakkelEditor::resized()
     }
 
     box (&optionsMenu, 1093, 94, 61, 22);
+
+    // The free space at the top of the plate, between the buffer switch and the name.
+    box (&recordingNotice, 470, 8, 460, 62);
 
     // The delay panel keeps its height whatever the scale.
     delayCompensation.setBounds (0, 0, width, juce::jmin (height, DelayCompensation::panelHeight));

@@ -4,6 +4,7 @@
 #include "editor/DiceButton.h"
 #include "editor/EditorConnection.h"
 #include "editor/EngageButton.h"
+#include "editor/RecordingNotice.h"
 #include "editor/Scope.h"
 #include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/ScrubbableInput.h"
@@ -69,6 +70,7 @@ public:
 
     vrm::Legacy::OptionsMenu<vrm::Legacy::AudioProcessorBase, BrakkelEditor> optionsMenu;
     Scope scope;
+    RecordingNotice recordingNotice;
     juce::TooltipWindow tooltipWindow;
     PopupLeftLaF popupLeftLaF;
     juce::Image panelImage;
