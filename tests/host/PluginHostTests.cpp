@@ -194,6 +194,13 @@ const ParameterRow parameterRows[] = {
     { "pdc",               "Scope Delay Comp.",                0, 50000,      0,     "0 samples",   "0" },
     { "deterministic",     "Deterministic",                    0, 1,          0,     "No",          "No" },
     { "random_seed",       "Random Seed",                      0, 2000000000, 23,    "23",          "23" },
+    { "repeat_pitch",      "Repeat Pitch",                     -12, 12,       0,     "0.0 st",      "0" },
+    { "repeat_decay",      "Repeat Decay",                     0, 100,        0,     "0.0%",        "0" },
+    { "repeat_gate",       "Repeat Gate",                      5, 100,        100,   "100.0%",      "100" },
+    { "filter_mode",       "Filter",                           0, 3,          0,     "Off",         "0" },
+    { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000" },
+    { "filter_resonance",  "Filter Resonance",                 0, 100,        0,     "0.0%",        "0" },
+    { "filter_sweep",      "Filter Sweep",                     -2, 2,         0,     "0.00 oct",    "0" },
 };
 // clang-format on
 
@@ -208,8 +215,17 @@ const ParameterRow& rowFor (const char* id)
     throw std::logic_error ("unknown parameter");
 }
 
-float normalised (const ParameterRow& row, float value)
+float normalised (const ParameterRow& row, float value, Format format = Format::vst3)
 {
+    // The cutoff's travel has 1 kHz at its middle; every other range is linear. LV2 ports hold plain
+    // values, so an LV2 host's travel is linear for all of them.
+    if (juce::String (row.id) == "filter_frequency" && format == Format::vst3)
+    {
+        juce::NormalisableRange<float> range (row.minimum, row.maximum);
+        range.setSkewForCentre (1000.0f);
+        return range.convertTo0to1 (value);
+    }
+
     return (value - row.minimum) / (row.maximum - row.minimum);
 }
 
@@ -340,7 +356,7 @@ TEST_P (HostedPlugin, ListsTheParametersWithTheirNamesDefaultsAndTexts)
         EXPECT_EQ (parameter->getName (1024), juce::String (row.name));
         EXPECT_EQ (parameter->getLabel(), "");
         EXPECT_TRUE (parameter->isAutomatable());
-        EXPECT_NEAR (parameter->getDefaultValue(), normalised (row, row.defaultValue), 1.0e-6f);
+        EXPECT_NEAR (parameter->getDefaultValue(), normalised (row, row.defaultValue, GetParam()), 1.0e-6f);
         EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f);
         EXPECT_EQ (parameter->getCurrentValueAsText(),
                    juce::String (GetParam() == Format::vst3 ? row.defaultText : row.lv2DefaultText));
@@ -736,7 +752,7 @@ TEST_P (HostedPlugin, EveryFactoryPresetSetsWhatTheOptionsMenuSetsAndLeavesTheWi
             SCOPED_TRACE (row.id);
             ASSERT_EQ (program.values.count (row.id), 1u);
             EXPECT_NEAR (parameterFor (*instance, GetParam(), row.id).getValue(),
-                         normalised (row, program.values.at (row.id)), 1.0e-6f);
+                         normalised (row, program.values.at (row.id), GetParam()), 1.0e-6f);
         }
 
         // A preset sets the parameters only: the window opens as it did, at two thirds with the scope.
