@@ -172,6 +172,16 @@ void GlitchEngine::startPlaying() noexcept
     if (current.deterministic)
         random.setSeed (current.randomSeed);
 
+    // A pattern keeps one seed for every span of this play: the deterministic one, or one drawn now.
+    auto boundariesToDecision = 1;
+
+    if (patternBars (current.pattern) > 0)
+    {
+        patternSeed = current.deterministic ? (std::int64_t) current.randomSeed : random.nextInt64();
+        boundariesToDecision =
+            startPattern (clock.bar(), clock.sliceAt (clock.offsetInBar()), clock.samplesBeforeBoundary() == 0);
+    }
+
     // Until the first boundary decides, a start plays a live glitch: forwards, straight, reading the
     // sample as it is recorded, so the input is heard from the very first sample. (Whatever glitch ran
     // before a stop would otherwise play on over the cleared recording, in silence.) It is no decision:
@@ -183,8 +193,9 @@ void GlitchEngine::startPlaying() noexcept
     cycleStartReadPosition = readPosition;
     forward = true;
     repeatActive = false;
-    cycleRemaining = glitchRemaining = repeatLength = untilBoundary + 1; // the boundary's own sample too
-    cycleElapsed = std::numeric_limits<int>::max() / 2;                  // past any fade-in: the input does not fade in
+    cycleRemaining = glitchRemaining = repeatLength = // to the boundary that decides, its own sample too
+        untilBoundary + 1 + (int) std::round ((boundariesToDecision - 1) * clock.sliceLength());
+    cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
     glitchSlices = 1;
     glitchStartSlice = GlitchDecision::wrapSlice ((int) (readPosition / clock.sliceLength()), clock.slicesPerBar());
 
@@ -198,7 +209,61 @@ void GlitchEngine::startPlaying() noexcept
 
     stopFade = 0.0f;
     clearAfterStopFade = false;
+    glitch = live;
+    glitch.startSlice = glitchStartSlice;
     publishGlitch();
+    publishDecisions (blockStartTime, clock.bar(), clock.sliceAt (clock.offsetInBar()), false);
+}
+
+int GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept
+{
+    // A start within a span takes the decisions the span's boundaries before it would have taken (they
+    // need no audio), so the rest of the span plays as it does in every other pass of the pattern.
+    const auto span = patternBars (current.pattern);
+    const auto slices = clock.slicesPerBar();
+    const auto spanStart = (bar / span) * span * slices;
+    const auto here = bar * slices + slice + (onBoundary ? 0 : 1);
+
+    DecisionPoint point;
+    point.slicesPerBar = slices;
+    point.sliceLength = clock.sliceLength();
+    point.samplesPerBar = clock.samplesPerBar();
+    point.repeatSamples = &clock.repeatSamples();
+
+    slicesUntilDecision = 0;
+
+    for (auto index = spanStart; index < here; ++index)
+        if (GlitchDecision::countBoundary (slicesUntilDecision, random, current, index / slices, (int) (index % slices),
+                                           patternSeed))
+            slicesUntilDecision = GlitchDecision::startNextGlitch (random, current, point).slices;
+
+    if (here == spanStart)
+        random.setSeed (patternSeed);
+
+    // How many boundaries, from the next, until one decides: the count's, or the next span's start.
+    const auto nextSpan = (here + span * slices - 1) / (span * slices) * (span * slices);
+    return (int) juce::jmin ((std::int64_t) juce::jmax (1, slicesUntilDecision), nextSpan - here + 1);
+}
+
+void GlitchEngine::publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept
+{
+    DecisionState state;
+    state.seed = random.getSeed();
+    state.slicesUntilDecision = slicesUntilDecision;
+    state.time = time;
+    state.bar = bar;
+    state.slice = slice;
+    state.patternSeed = patternSeed;
+    state.slicesPerBar = clock.slicesPerBar();
+    state.sliceLength = clock.sliceLength();
+    state.samplesPerBar = clock.samplesPerBar();
+    state.repeatSamples = clock.repeatSamples();
+    state.settings = current;
+    state.glitch = decided ? lastDecision : glitch;
+    state.decided = decided;
+    state.playsInput = playInput;
+    state.playing = playing;
+    decisionState.write (state);
 }
 
 void GlitchEngine::stopPlaying() noexcept
@@ -622,6 +687,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         const auto time = blockStartTime + i;
         const auto offsetInBar = clock.offsetInBar();
+        const auto barOfSample = clock.bar();
         const auto onBoundary = clock.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
@@ -650,15 +716,18 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         if (blockStartTime >= 0 && onBoundary)
         {
+            const auto slice = clock.sliceAt (offsetInBar);
             published.lastBoundaryTime.store (time, std::memory_order_relaxed);
-            published.lastBoundarySlice.store (clock.sliceAt (offsetInBar), std::memory_order_relaxed);
+            published.lastBoundarySlice.store (slice, std::memory_order_relaxed);
             published.boundaryCount.fetch_add (1, std::memory_order_relaxed);
 
-            const auto remaining = slicesUntilDecision;
-            slicesUntilDecision = remaining - 1;
+            const auto decides =
+                GlitchDecision::countBoundary (slicesUntilDecision, random, current, barOfSample, slice, patternSeed);
 
-            if (remaining <= 1)
-                startNextGlitch (time);
+            if (decides)
+                startNextGlitch (time, barOfSample, slice);
+
+            publishDecisions (time, barOfSample, slice, decides);
         }
     }
 
@@ -679,7 +748,7 @@ void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
                                       std::memory_order_relaxed);
 }
 
-void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
+void GlitchEngine::startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept
 {
     DecisionPoint point;
     point.slicesPerBar = clock.slicesPerBar();
@@ -689,32 +758,47 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
     point.livePosition = clock.offsetInBar();
     point.writePosition = writePosition;
 
-    auto glitch = GlitchDecision::startNextGlitch (random, current, point);
+    auto decided = GlitchDecision::startNextGlitch (random, current, point);
+    lastDecision = decided;
 
     // A glitch never plays what was never recorded (after a start, or where there was no memory for it):
     // it plays the input instead, as a live glitch of the same length with an envelope of its own. The
     // draws are taken all the same, so the glitches that follow are the ones the seed always gives.
-    playInput = ! isRecordedInTime (glitch);
+    playInput = ! isRecordedInTime (decided);
 
     if (playInput)
     {
-        glitch.forward = true;
-        glitch.repeat = false;
-        glitch.cycleSamples = glitch.samples;
-        glitch.readStart = point.livePosition;
-        glitch.startSlice =
+        decided.forward = true;
+        decided.repeat = false;
+        decided.randomPosition = false;
+        decided.cycleSamples = decided.samples;
+        decided.readStart = point.livePosition;
+        decided.startSlice =
             GlitchDecision::wrapSlice ((int) std::round (point.livePosition / point.sliceLength), point.slicesPerBar);
     }
 
-    forward = glitch.forward;
-    slicesUntilDecision = glitchSlices = glitch.slices;
-    glitchStartSlice = glitch.startSlice;
-    readPosition = cycleStartReadPosition = glitch.readStart;
-    glitchRemaining = glitch.samples;
-    cycleRemaining = repeatLength = glitch.cycleSamples;
+    glitch = decided;
+    forward = decided.forward;
+    slicesUntilDecision = glitchSlices = decided.slices;
+    glitchStartSlice = decided.startSlice;
+    readPosition = cycleStartReadPosition = decided.readStart;
+    glitchRemaining = decided.samples;
+
+    // In a pattern, a glitch that would run past the start of the next span ends there, under its fade.
+    if (const auto span = patternBars (current.pattern); span > 0)
+    {
+        const auto slices = point.slicesPerBar;
+        const auto index = bar * slices + slice;
+        const auto toSpan = ((index / (span * slices)) + 1) * span * slices - index;
+
+        if (decided.slices > toSpan)
+            glitchRemaining = (int) ((double) toSpan * point.sliceLength);
+    }
+
+    cycleRemaining = repeatLength = decided.cycleSamples;
     cycleElapsed = 0;
-    repeatActive = glitch.repeat;
-    startGlitch (glitch.forward && ! glitch.repeat && juce::exactlyEqual (glitch.readStart, point.livePosition));
+    repeatActive = decided.repeat;
+    startGlitch (decided.forward && ! decided.repeat && ! decided.randomPosition);
 
     publishGlitch();
     published.lastDecisionTime.store (time, std::memory_order_relaxed);

@@ -51,6 +51,7 @@ void SliceClock::startBlock (const Transport& transport, std::int64_t blockStart
         // Where the block starts within the bar and within its slice: both are host time modulo a length.
         recordIndex.start (blockStartTime, barLength);
         slicePhase.start (blockStartTime, slice);
+        currentBar = std::llround (((double) blockStartTime - recordIndex.value()) / barLength);
         return;
     }
 
@@ -71,6 +72,7 @@ void SliceClock::startBlock (const Transport& transport, std::int64_t blockStart
     }
 
     blockBarStartPpq = barStart;
+    currentBar = std::llround (barStart / barQuarters);
     recordIndex.startAt (juce::jlimit (0.0, std::nextafter (barLength, 0.0), offset), barLength);
     slicePhase.startAt (std::fmod (recordIndex.value(), slice), slice);
 }
@@ -90,6 +92,9 @@ bool SliceClock::advance() noexcept
     // Following the host's bars, it is the first sample of each of the host's slices.
     auto onBoundary = slicePhase.value() < 1.0;
     slicePhase.advance();
+
+    if (recordIndex.value() < offset)
+        ++currentBar;
 
     if (followingHost)
     {

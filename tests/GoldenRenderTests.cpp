@@ -321,8 +321,8 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     }
 
     EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
-    EXPECT_EQ (hashOf (added), 0x80195e627c4a8c2bull) << added;
+    EXPECT_EQ (hashOf (added), 0x3ccf8edaa583c1b6ull) << added;
 
     // The sessions hold the added parameters too, at their defaults.
-    EXPECT_EQ (all.value, 0xcda21d7246ec566dull);
+    EXPECT_EQ (all.value, 0x277f8a3d7758f281ull);
 }

@@ -201,6 +201,7 @@ const ParameterRow parameterRows[] = {
     { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000" },
     { "filter_resonance",  "Filter Resonance",                 0, 100,        0,     "0.0%",        "0" },
     { "filter_sweep",      "Filter Sweep",                     -2, 2,         0,     "0.00 oct",    "0" },
+    { "pattern_bars",      "Pattern",                          0, 4,          0,     "Free",        "0" },
 };
 // clang-format on
 
