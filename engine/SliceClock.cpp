@@ -37,11 +37,7 @@ void SliceClock::commit (double newBarLength, int userLength) noexcept
     barLength = newBarLength;
     slice = newBarLength / slices;
 
-    for (size_t row = 0; row < repeatLengths.size(); ++row)
-        repeatLengthSamples[row] = (int) (repeatLengths[row].sliceMultiple * slice);
-
-    // The user length is counted in samples, whatever the tempo.
-    repeatLengthSamples[userRepeatLength] = userLength;
+    repeatLengthSamples = repeatSamplesFor (slice, userLength);
 }
 
 void SliceClock::startBlock (const Transport& transport, std::int64_t blockStartTime, bool barCommitted) noexcept

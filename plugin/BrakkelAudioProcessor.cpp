@@ -47,7 +47,7 @@ bool BrakkelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 juce::AudioProcessorEditor* BrakkelAudioProcessor::createEditor()
 {
     return new BrakkelEditor ({ *this, parameters, glitchEngine.display(), glitchEngine.recording(), *this,
-                                engageNoteReceived, hostPosition.bars() });
+                                engageNoteReceived, hostPosition.bars(), glitchEngine.decisions() });
 }
 
 GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
