@@ -1,6 +1,9 @@
-// processBlock at 48 kHz stereo in 512-sample blocks, transport playing, glitching with the default
-// parameters. Reports nanoseconds per stereo frame and the real-time factor; the start/stop run reports
-// the slowest block against the median, which is where clearing the recording used to hurt.
+// processBlock at 48 kHz stereo in 512- and 64-sample blocks, transport playing, glitching with the default
+// parameters (and with every shaping of the repeats on). Reports nanoseconds per stereo frame, the
+// real-time factor, and the cost against the floor for an effect of this kind measured in the same run,
+// block for block: each frame stored in a one-bar ring of doubles and another place of it played, mixed
+// with the input. The start/stop run reports the slowest block against the median, which is where clearing
+// the recording used to hurt.
 
 #include "BenchSupport.h"
 #include "plugin/BrakkelAudioProcessor.h"
@@ -60,25 +63,107 @@ struct Rig
     juce::MidiBuffer midi;
 };
 
+/** The floor: what any effect that records a bar and plays another place of it must do per frame. */
+template <typename T>
+struct Floor
+{
+    std::vector<double> ring = std::vector<double> (2 * 96000);
+    int write = 0;
+
+    void process (juce::AudioBuffer<T>& block) noexcept
+    {
+        const auto n = block.getNumSamples();
+        auto* left = block.getWritePointer (0);
+        auto* right = block.getWritePointer (1);
+        auto* ringLeft = ring.data();
+        auto* ringRight = ring.data() + 96000;
+
+        for (int done = 0; done < n;)
+        {
+            const auto w = write;
+            const auto r = w >= 48000 ? w - 48000 : w + 48000;
+            const auto run = std::min ({ n - done, 96000 - w, 96000 - r });
+
+            for (int i = 0; i < run; ++i)
+            {
+                ringLeft[w + i] = (double) left[done + i];
+                ringRight[w + i] = (double) right[done + i];
+                left[done + i] = (T) (0.5 * ringLeft[r + i] + 0.5 * (double) left[done + i]);
+                right[done + i] = (T) (0.5 * ringRight[r + i] + 0.5 * (double) right[done + i]);
+            }
+
+            done += run;
+            write = (w + run) % 96000;
+        }
+    }
+};
+
+void shapeEveryRepeat (BrakkelAudioProcessor& processor)
+{
+    const std::pair<const char*, float> shaping[] = { { "repeat_pitch", -1.0f },       { "repeat_decay", 30.0f },
+                                                      { "repeat_gate", 60.0f },        { "filter_mode", 1.0f },
+                                                      { "filter_frequency", 2000.0f }, { "filter_resonance", 30.0f },
+                                                      { "filter_sweep", -0.5f } };
+
+    for (const auto& [id, value] : shaping)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+}
+
+/** processBlock against the floor, block by block, on the thread's own CPU clock. */
 template <typename T>
 void processPlaying (benchmark::State& state)
 {
+    const auto size = (int) state.range (0);
     Rig<T> rig (1);
     auto& [juce, processor, playHead, input, block, midi] = rig;
 
+    if (state.range (1) != 0)
+        shapeEveryRepeat (processor);
+
+    Floor<T> floor;
+    juce::AudioBuffer<T> in (2, size), out (2, size);
+
+    for (int ch = 0; ch < 2; ++ch)
+        in.copyFrom (ch, 0, input, ch, 0, size);
+
+    // Blocks go in batches of 8192 frames, each batch timed once, brakkel's and the floor's by turns: the
+    // clock's own cost stays out of the figures, and both see the same load.
+    const auto blocksPerBatch = juce::jmax (1, 8192 / size);
+    double brakkelMicroseconds = 0.0, floorMicroseconds = 0.0;
+
     for (auto _ : state)
     {
-        block.makeCopyOf (input, true);
-        processor.processBlock (block, midi);
-        playHead.time += blockSize;
-        benchmark::DoNotOptimize (block.getReadPointer (0));
+        const auto start = threadMicroseconds();
+
+        for (int b = 0; b < blocksPerBatch; ++b)
+        {
+            out.makeCopyOf (in, true);
+            processor.processBlock (out, midi);
+            playHead.time += size;
+        }
+
+        const auto middle = threadMicroseconds();
+
+        for (int b = 0; b < blocksPerBatch; ++b)
+        {
+            out.makeCopyOf (in, true);
+            floor.process (out);
+        }
+
+        floorMicroseconds += threadMicroseconds() - middle;
+        brakkelMicroseconds += middle - start;
+        benchmark::DoNotOptimize (out.getReadPointer (0));
     }
 
-    const auto frames = (double) state.iterations() * blockSize;
+    const auto frames = (double) state.iterations() * size * blocksPerBatch;
     state.SetItemsProcessed ((int64_t) frames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["ns_per_frame"] = brakkelMicroseconds * 1000.0 / frames;
+    state.counters["floor_ns_per_frame"] = floorMicroseconds * 1000.0 / frames;
+    state.counters["x_floor"] = brakkelMicroseconds / floorMicroseconds;
+    state.counters["x_realtime"] = frames / sampleRate / (brakkelMicroseconds / 1.0e6);
 }
 
 void worstBlockAcrossStartsAndStops (benchmark::State& state)
@@ -119,8 +204,11 @@ void worstBlockAcrossStartsAndStops (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_TEMPLATE (processPlaying, float)->Name ("processBlock/float")->MinTime (2.0);
-BENCHMARK_TEMPLATE (processPlaying, double)->Name ("processBlock/double")->MinTime (2.0);
+BENCHMARK_TEMPLATE (processPlaying, float)->Name ("processBlock/float/512")->Args ({ 512, 0 })->MinTime (2.0);
+BENCHMARK_TEMPLATE (processPlaying, double)->Name ("processBlock/double/512")->Args ({ 512, 0 })->MinTime (2.0);
+BENCHMARK_TEMPLATE (processPlaying, float)->Name ("processBlock/float/64")->Args ({ 64, 0 })->MinTime (2.0);
+BENCHMARK_TEMPLATE (processPlaying, double)->Name ("processBlock/double/64")->Args ({ 64, 0 })->MinTime (2.0);
+BENCHMARK_TEMPLATE (processPlaying, float)->Name ("processBlock/float/512/shaped")->Args ({ 512, 1 })->MinTime (2.0);
 BENCHMARK (worstBlockAcrossStartsAndStops)
     ->Name ("processBlock/startsAndStops")
     ->Iterations (3)

@@ -50,6 +50,12 @@ brakkel_add_layer (engine)
 brakkel_link_folder ("${BRAKKEL_LAYER_DIR}/engine-juce" "${BRAKKEL_JUCE_MODULES}" ${BRAKKEL_ENGINE_JUCE_MODULES})
 target_include_directories (brakkel_engine PRIVATE "${BRAKKEL_LAYER_DIR}/engine-juce")
 
+# Every sample of the sound is the same operations in the same order, however a block is cut: no multiply
+# fused into an add in one place and not in another.
+if (CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options (brakkel_engine PRIVATE -ffp-contract=off)
+endif()
+
 foreach (module ${BRAKKEL_ENGINE_JUCE_MODULES})
     target_compile_definitions (brakkel_engine PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()

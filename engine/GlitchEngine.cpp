@@ -360,6 +360,14 @@ double GlitchEngine::readBetween (int channel, double position, int recordLength
     // Between two samples of the recording, with the two on either side, around the bar's end.
     const auto indices = (int) std::ceil (bar);
     const auto base = (int) std::floor (position);
+
+    if (base >= 1 && base + 2 < juce::jmin (indices, recordLength))
+    {
+        double four[4];
+        recordBuffer.readFour (channel, base, four);
+        return hermite (four[0], four[1], four[2], four[3], position - base);
+    }
+
     const auto at = [&] (int index)
     {
         index %= indices;
@@ -551,8 +559,20 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
     const auto topIndex = (int) std::ceil (bar) - 1;
     const auto barEndsBetweenSamples = ! juce::exactlyEqual (bar, std::floor (bar)) && topIndex < recordLength;
 
+    const Piece piece{ recordLength, bar, isPlaying, guardEdges, barEndsBetweenSamples, topIndex };
+
     for (int i = start; i < end; ++i)
     {
+        // Between the events (a slice boundary, a cycle's end, the bar's end, the edges of an envelope or a
+        // fade), every sample does the same: such a run goes at once. The samples at the events go one by
+        // one, below, and so does everything while a ramp moves.
+        if (const auto n = runLength (i, end, piece); n > 0)
+        {
+            processRun (out0, out1, i, n, piece);
+            i += n - 1;
+            continue;
+        }
+
         const auto x0 = out0[i];
         const auto x1 = out1[i];
 
@@ -631,7 +651,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             }
 
             // The cycle's level, and its gate closing over a short fade.
-            const auto untilGateCloses = gateCloses - cycleElapsed;
+            const auto untilGateCloses = (std::int64_t) gateCloses - (std::int64_t) cycleElapsed;
             const auto gate = gateCloses == std::numeric_limits<int>::max() ? 1.0
                               : untilGateCloses <= 0                        ? 0.0
                               : untilGateCloses < gateFade
@@ -739,6 +759,214 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
     if (clockRuns)
         publishNextBoundary (blockStartTime + end);
+}
+
+int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
+{
+    if (! runsEnabled)
+        return 0;
+
+    // Runs are worth it from a few samples on; anything that changes from sample to sample other than by
+    // one step of a counter, a head or the clock leaves the samples to go one by one.
+    constexpr std::int64_t shortest = 8;
+
+    if (! clockRuns || mixRamp.isSmoothing() || stopFade > 0.0f)
+        return 0;
+
+    const auto glitching = piece.isPlaying && current.engage;
+
+    if (glitching ? (engage < 1.0f || ! juce::exactlyEqual (readStep, 1.0) || (filtering && cutoff.isSmoothing()))
+                  : (piece.isPlaying && engage > 0.0f))
+        return 0;
+
+    std::int64_t n = juce::jmin ((std::int64_t) (end - i), clock.samplesWithoutEvents());
+
+    // The cycle ends, and the read head wraps, after the run.
+    n = juce::jmin (n, (std::int64_t) cycleRemaining - 1);
+
+    if (forward)
+        n = juce::jmin (n, (std::int64_t) std::ceil (piece.bar - readPosition) - 1);
+    else
+        n = juce::jmin (n, (std::int64_t) std::floor (readPosition));
+
+    if (n < shortest)
+        return 0;
+
+    // The recording: within the memory, away from the faded edges of the bar and from the sample kept twice.
+    if (piece.isPlaying && ! current.preserveBuffer)
+    {
+        const auto w = (std::int64_t) clock.offsetInBar();
+
+        if (w < 0 || w + n > piece.recordLength)
+            return 0;
+
+        if (piece.guardEdges && (w < barEdgeFade || (double) (w + n - 1) >= piece.bar - barEdgeFade))
+            return 0;
+
+        if (piece.barEndsBetweenSamples && w <= piece.topIndex - 1)
+            n = juce::jmin (n, (std::int64_t) piece.topIndex - 1 - w);
+    }
+
+    if (glitching && ! playInput)
+    {
+        const auto r = (std::int64_t) readPosition;
+
+        // A read head ahead of the record head must not meet what the run records after it reads: one by
+        // one, a sample is read before a later one is written there.
+        if (piece.isPlaying && ! current.preserveBuffer)
+            if (const auto w = (std::int64_t) clock.offsetInBar(); r > w)
+                n = juce::jmin (n, forward ? r - w : (r - w + 1) / 2);
+
+        const auto first = forward ? r : r - n + 1, last = forward ? r + n - 1 : r;
+
+        if (first < 0 || last >= piece.recordLength)
+            return 0;
+    }
+
+    // The envelope and the gate keep one shape through the run.
+    const auto fadeOut = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
+    const auto fadeIn = fadeOut / 5;
+    const std::int64_t cycleLeft = cycleRemaining, glitchLeft = glitchRemaining, elapsed = cycleElapsed;
+
+    if (cycleLeft >= fadeOut)
+    {
+        n = juce::jmin (n, cycleLeft - fadeOut + 1);
+
+        if (glitchLeft >= fadeOut)
+        {
+            n = juce::jmin (n, glitchLeft - fadeOut + 1);
+
+            if (elapsed < fadeIn)
+                n = juce::jmin (n, fadeIn - elapsed);
+        }
+    }
+
+    if (gateCloses != std::numeric_limits<int>::max())
+    {
+        const std::int64_t untilCloses = gateCloses - elapsed;
+
+        if (untilCloses >= gateFade)
+            n = juce::jmin (n, untilCloses - gateFade + 1);
+        else if (untilCloses > 0)
+            n = juce::jmin (n, untilCloses);
+    }
+
+    // The read head moves by whole samples: exactly, where it stays within one power of two or has no
+    // fraction.
+    n = juce::jmin (n, TimeModulo::exactSteps (readPosition, forward));
+
+    if (n < shortest)
+        return 0;
+    if (! clock.canAdvanceBy (n))
+        return 0;
+    return (int) n;
+}
+
+template <typename SampleType>
+void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n, const Piece& piece) noexcept
+{
+    const auto recording = piece.isPlaying && ! current.preserveBuffer;
+    const auto w = (int) clock.offsetInBar();
+
+    clock.advanceBy (n); // runLength offers only what the clock can take exactly
+
+    if (recording)
+        recordBuffer.writeRun (w, out0 + i, out1 + i, n);
+
+    const auto wet = MixAmount::wetShare ((double) mixRamp.getNextValue());
+
+    if (piece.isPlaying && current.engage)
+    {
+        // The glitch, sample for sample as processSamples has it: the recording (or the input), filtered,
+        // shaped, under the envelope, mixed with the input.
+        const auto wetEffective = (double) engage * wet;
+        const auto fadeOut = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
+        const auto fadeIn = fadeOut / 5;
+
+        int count = 0, divisor = 1, countStep = 0;
+
+        if (cycleRemaining < fadeOut)
+            count = cycleRemaining, divisor = fadeOut, countStep = -1;
+        else if (glitchRemaining < fadeOut)
+            count = glitchRemaining, divisor = fadeOut, countStep = -1;
+        else if (cycleElapsed < fadeIn)
+            count = cycleElapsed, divisor = fadeIn, countStep = 1;
+        else
+            divisor = 0;
+
+        constexpr int chunk = 256;
+        std::array<double, chunk> s0, s1;
+        const auto r = (int) readPosition;
+
+        for (int done = 0; done < n; done += chunk)
+        {
+            const auto m = juce::jmin (chunk, n - done);
+            auto* x0 = out0 + i + done;
+            auto* x1 = out1 + i + done;
+
+            if (playInput)
+            {
+                for (int j = 0; j < m; ++j)
+                {
+                    s0[(size_t) j] = (double) x0[j];
+                    s1[(size_t) j] = (double) x1[j];
+                }
+            }
+            else
+            {
+                recordBuffer.readRun (0, forward ? r + done : r - done, m, ! forward, s0.data());
+                recordBuffer.readRun (1, forward ? r + done : r - done, m, ! forward, s1.data());
+            }
+
+            if (filtering)
+            {
+                for (int j = 0; j < m; ++j)
+                {
+                    s0[(size_t) j] = filter.processSample (0, s0[(size_t) j]);
+                    s1[(size_t) j] = filter.processSample (1, s1[(size_t) j]);
+                }
+            }
+
+            for (int j = 0; j < m; ++j)
+            {
+                const auto at = done + j;
+                const auto untilGateCloses = (std::int64_t) gateCloses - ((std::int64_t) cycleElapsed + at);
+                const auto gate = gateCloses == std::numeric_limits<int>::max() ? 1.0
+                                  : untilGateCloses <= 0                        ? 0.0
+                                  : untilGateCloses < gateFade
+                                      ? untilGateCloses / (double) juce::jmin (gateFade, gateCloses)
+                                      : 1.0;
+                const auto shape = cycleLevel * gate;
+                const auto gain =
+                    divisor == 0 ? 1.0
+                                 : (double) juce::jlimit (0.0f, 1.0f,
+                                                          (1.0f / (float) divisor) * (float) (count + countStep * at));
+                const auto a0 = s0[(size_t) j] * shape;
+                const auto a1 = s1[(size_t) j] * shape;
+                x0[j] = (SampleType) (a0 * gain * wetEffective + (double) x0[j] * (1.0 - wetEffective));
+                x1[j] = (SampleType) (a1 * gain * wetEffective + (double) x1[j] * (1.0 - wetEffective));
+            }
+        }
+    }
+    else if (! current.passThru)
+    {
+        // "Block": only the dry share of the input.
+        const auto dry = (SampleType) 1 - (SampleType) wet;
+
+        for (int j = i; j < i + n; ++j)
+        {
+            out0[j] = out0[j] * dry;
+            out1[j] = out1[j] * dry;
+        }
+    }
+
+    // The heads and counters, n steps on.
+    writePosition = w + n - 1;
+    readPosition += forward ? (double) n : (double) -n;
+    cycleElapsed = (int) juce::jmin ((std::int64_t) std::numeric_limits<int>::max(), (std::int64_t) cycleElapsed + n);
+    glitchRemaining =
+        (int) juce::jmax ((std::int64_t) std::numeric_limits<int>::min(), (std::int64_t) glitchRemaining - n);
+    cycleRemaining -= n;
 }
 
 void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept

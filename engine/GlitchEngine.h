@@ -106,10 +106,16 @@ public:
     void process (float* left, float* right, int start, int end) noexcept;
     void process (double* left, double* right, int start, int end) noexcept;
 
+    /** With runs off, every sample goes one by one: the reference the runs must equal to the bit. */
+    void setRunsEnabled (bool enabled) noexcept { runsEnabled = enabled; }
+
     /** Reseeds the glitch generator, as a seeded playback start does. */
     void setSeed (std::int64_t seed) noexcept { random.setSeed (seed); }
 
     const Display& display() const noexcept { return published; }
+
+    /** The settings the engine plays with now. */
+    const Settings& settings() const noexcept { return current; }
 
     /** Where the decisions stood at the latest slice boundary (or start): a forecast runs on from it. */
     const SnapshotSlot<DecisionState>& decisions() const noexcept { return decisionState; }
@@ -124,6 +130,20 @@ public:
 private:
     template <typename SampleType>
     void processSamples (SampleType* left, SampleType* right, int start, int end) noexcept;
+
+    /** What a piece of a block plays with. */
+    struct Piece
+    {
+        int recordLength;
+        double bar;
+        bool isPlaying, guardEdges, barEndsBetweenSamples;
+        int topIndex;
+    };
+
+    int runLength (int i, int end, const Piece& piece) const noexcept;
+
+    template <typename SampleType>
+    void processRun (SampleType* left, SampleType* right, int i, int n, const Piece& piece) noexcept;
 
     void prepareRecording (double sampleRate);
     static void warmUp();
@@ -160,6 +180,7 @@ private:
     bool playing = false;
     bool resyncPending = true;
     bool clockRuns = false;
+    bool runsEnabled = true;
     int writePosition = 0;
 
     // The read head as a position within the bar, in samples, with the fraction that a bar's length

@@ -59,6 +59,51 @@ public:
         this take: a glitch that reads only such indices never plays what was never recorded. */
     bool isRecorded (int begin, int end) const noexcept;
 
+    /** Stores `count` stereo samples from `index` on (all within 0 ..< residentSize()): what `count` calls
+        of write() store, a chunk at a time. */
+    template <typename SampleType>
+    void writeRun (int index, const SampleType* left, const SampleType* right, int count) noexcept
+    {
+        for (int done = 0; done < count;)
+        {
+            const auto at = index + done;
+            const auto chunk = at >> chunkShift;
+            const auto n = juce::jmin (count - done, ((chunk + 1) << chunkShift) - at);
+
+            if (stamps[(size_t) chunk].load (std::memory_order_relaxed) != take)
+                startChunk (chunk);
+
+            for (int i = 0; i < n; ++i)
+            {
+                storeRelaxed (channels[0][at + i], (double) left[done + i]);
+                storeRelaxed (channels[1][at + i], (double) right[done + i]);
+            }
+
+            markWritten (at, at + n);
+            done += n;
+        }
+    }
+
+    /** Reads `count` samples of one channel from `index` on, forwards or backwards (all within
+        0 ..< residentSize()): what `count` calls of read() give. */
+    void readRun (int channel, int index, int count, bool backwards, double* destination) const noexcept
+    {
+        for (int done = 0; done < count;)
+        {
+            const auto at = backwards ? index - done : index + done;
+            const auto chunk = at >> chunkShift;
+            const auto n = juce::jmin (count - done,
+                                       backwards ? at - (chunk << chunkShift) + 1 : ((chunk + 1) << chunkShift) - at);
+            const auto current = stamps[(size_t) chunk].load (std::memory_order_relaxed) == take;
+            const auto* source = channels[channel];
+
+            for (int i = 0; i < n; ++i)
+                destination[done + i] = current ? source[backwards ? at - i : at + i] : 0.0;
+
+            done += n;
+        }
+    }
+
     /** The audio thread's own read (0 ..< residentSize()): silence where this take has not written. */
     double read (int channel, int index) const noexcept
     {
@@ -66,6 +111,29 @@ public:
             return 0.0;
 
         return channels[channel][index];
+    }
+
+    /** The four samples from `index - 1` to `index + 2` of one channel (all within 0 ..< residentSize()), as
+        four read() calls give them. */
+    void readFour (int channel, int index, double* four) const noexcept
+    {
+        const auto first = index - 1, last = index + 2;
+
+        if ((first >> chunkShift) == (last >> chunkShift))
+        {
+            if (stamps[(size_t) (first >> chunkShift)].load (std::memory_order_relaxed) != take)
+            {
+                four[0] = four[1] = four[2] = four[3] = 0.0;
+                return;
+            }
+
+            const auto* source = channels[channel] + first;
+            four[0] = source[0], four[1] = source[1], four[2] = source[2], four[3] = source[3];
+            return;
+        }
+
+        for (int i = 0; i < 4; ++i)
+            four[i] = read (channel, first + i);
     }
 
     /** Silences the whole recording, in constant time. */
@@ -115,6 +183,18 @@ private:
 
     /** A chunk of an older take is entered: it becomes this take's, silent. */
     void startChunk (int chunk) noexcept;
+
+    /** Marks [begin, end) as written in this take. */
+    void markWritten (int begin, int end) noexcept
+    {
+        for (auto index = begin; index < end;)
+        {
+            const auto bit = index & 63;
+            const auto n = juce::jmin (64 - bit, end - index);
+            written[(size_t) (index >> 6)] |= (n == 64 ? ~std::uint64_t{ 0 } : ((std::uint64_t{ 1 } << n) - 1)) << bit;
+            index += n;
+        }
+    }
 
     void release() noexcept;
 

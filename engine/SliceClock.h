@@ -56,6 +56,33 @@ public:
     /** The slice of the bar that holds a place in it. */
     int sliceAt (double offsetInBar) const noexcept { return juce::jmin (slices - 1, (int) (offsetInBar / slice)); }
 
+    /** How many samples, from the current one, may move on at once (advanceBy): none of them starts a
+        slice or ends the bar. 0 while following the host's bars. */
+    std::int64_t samplesWithoutEvents() const noexcept
+    {
+        if (followingHost || slicePhase.value() < 1.0)
+            return 0; // (the current sample starts a slice)
+
+        return juce::jmin (recordIndex.stepsBeforeWrap(), slicePhase.stepsBeforeWrap());
+    }
+
+    /** Moves on by `steps` samples (no more than samplesWithoutEvents()), as that many advance() calls would;
+        false, moving nothing, where that cannot be done exactly. */
+    bool canAdvanceBy (std::int64_t steps) const noexcept
+    {
+        return ! followingHost && recordIndex.canAdvanceBy (steps) && slicePhase.canAdvanceBy (steps);
+    }
+
+    bool advanceBy (std::int64_t steps) noexcept
+    {
+        if (! canAdvanceBy (steps))
+            return false;
+
+        recordIndex.advanceBy (steps);
+        slicePhase.advanceBy (steps);
+        return true;
+    }
+
     /** How many samples lie before the next slice boundary (0 when the current sample is one). */
     int samplesBeforeBoundary() const noexcept;
 

@@ -19,11 +19,18 @@ BrakkelAudioProcessor::BrakkelAudioProcessor()
 
     refreshUserPresets();
 
+    for (auto* parameter : getParameters())
+        parameter->addListener (this);
+
     // Twenty times a second: a tempo drop that needs more memory waits at most a few blocks for it.
     memoryKeeper.startTimerHz (20);
 }
 
-BrakkelAudioProcessor::~BrakkelAudioProcessor() = default;
+BrakkelAudioProcessor::~BrakkelAudioProcessor()
+{
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout BrakkelAudioProcessor::createParameterLayout()
 {
@@ -48,6 +55,18 @@ juce::AudioProcessorEditor* BrakkelAudioProcessor::createEditor()
 {
     return new BrakkelEditor ({ *this, parameters, glitchEngine.display(), glitchEngine.recording(), *this,
                                 engageNoteReceived, hostPosition.bars(), glitchEngine.decisions() });
+}
+
+const GlitchEngine::Settings& BrakkelAudioProcessor::settingsForBlock() noexcept
+{
+    // Reading and checking every parameter costs more than a small block's audio: it is done again only
+    // when one has changed (whoever changed it: the host, the editor, a preset, a session).
+    if (parametersChanged.exchange (false, std::memory_order_acquire))
+        blockSettings = readSettings();
+
+    blockSettings.reverseGuard = reverseGuard.load (std::memory_order_relaxed);
+    blockSettings.followHostBars = followHostBars.load (std::memory_order_relaxed);
+    return blockSettings;
 }
 
 GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
@@ -94,8 +113,8 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         return;
 
     glitchEngine.setOffline (isNonRealtime());
-    glitchEngine.beginBlock (hostPosition.read (getPlayHead(), numSamples, glitchEngine.sampleRate()), readSettings(),
-                             numSamples);
+    glitchEngine.beginBlock (hostPosition.read (getPlayHead(), numSamples, glitchEngine.sampleRate()),
+                             settingsForBlock(), numSamples);
 
     if (numChannels < 2)
         return;
@@ -124,7 +143,12 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         done = position;
 
         if (midiControl.handleEvent (event.data, event.numBytes))
-            glitchEngine.setSettings (readSettings());
+        {
+            // The note's value counts from its own sample; the parameter's listeners hear of it later, on
+            // the message thread.
+            blockSettings = readSettings();
+            glitchEngine.setSettings (blockSettings);
+        }
     }
 
     glitchEngine.process (left, right, done, numSamples);

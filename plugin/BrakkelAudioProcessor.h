@@ -19,7 +19,9 @@ struct EditorConnection;
     MIDI notes so each note acts on its own sample. It also keeps the session state with its flags (guiSize,
     showWaveform, reverseGuard, useMidi, followHostBars) and the user preset list (through its base).
 */
-class BrakkelAudioProcessor final : public vrm::Legacy::AudioProcessorBase, public SessionFlags
+class BrakkelAudioProcessor final : public vrm::Legacy::AudioProcessorBase,
+                                    public SessionFlags,
+                                    private juce::AudioProcessorParameter::Listener
 {
 public:
     BrakkelAudioProcessor();
@@ -79,7 +81,15 @@ private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
 
+    /** The settings for this block: the parameters are read again only after one of them has changed. */
+    const GlitchEngine::Settings& settingsForBlock() noexcept;
+
+    void parameterValueChanged (int, float) override { parametersChanged.store (true, std::memory_order_release); }
+    void parameterGestureChanged (int, bool) override {}
+
     const ParameterHandles handles;
+    std::atomic<bool> parametersChanged{ true };
+    GlitchEngine::Settings blockSettings;
     GlitchEngine glitchEngine;
     HostPosition hostPosition;
     ParameterGestureQueue midiGestures{ *this };

@@ -1,4 +1,6 @@
+#include "ProcessorHarness.h"
 #include "plugin/BrakkelAudioProcessor.h"
+#include "state/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -283,4 +285,41 @@ TEST (Parameters, TheRangeCheckKeepsSettingsThatAreNotNumbersFromTheSound)
                 ASSERT_TRUE (std::isfinite (sample)) << bad;
         }
     }
+}
+
+TEST (Parameters, EveryWayOfChangingThemReachesTheNextBlock)
+{
+    // The processor reads the parameters again only when one has changed: a host's automation, the editor,
+    // a preset, a session and a MIDI note must all reach the engine by the next block.
+    Host host (48000.0, 256);
+    host.run (256);
+    const auto& engine = host.processor.engine();
+    ASSERT_FLOAT_EQ (engine.settings().randomChance, 50.0f);
+
+    host.set ("random_chance", 12.0f); // as automation or a control does
+    host.run (256);
+    EXPECT_FLOAT_EQ (engine.settings().randomChance, 12.0f);
+
+    host.processor.loadPresetXml (factoryPrograms()[1].xml); // "No Chance"
+    host.run (256);
+    EXPECT_FLOAT_EQ (engine.settings().randomChance, 0.0f);
+    EXPECT_FLOAT_EQ (engine.settings().repeatChance, 0.0f);
+
+    juce::MemoryBlock session;
+    BrakkelAudioProcessor other;
+    other.parameters.getParameter ("reverse_chance")->setValueNotifyingHost (0.75f);
+    other.getStateInformation (session);
+    host.processor.setStateInformation (session.getData(), (int) session.getSize());
+    host.run (256);
+    EXPECT_FLOAT_EQ (engine.settings().reverseChance, 75.0f);
+
+    juce::MidiBuffer notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 10); // random chance to 100 %
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    host.process (block, notes);
+    EXPECT_FLOAT_EQ (engine.settings().randomChance, 100.0f);
+    notes.clear();
+    host.process (block, notes);
+    EXPECT_FLOAT_EQ (engine.settings().randomChance, 100.0f) << "and it stays for the blocks after";
 }
