@@ -50,7 +50,7 @@ public:
             if (count.load (std::memory_order_relaxed) == before)
             {
                 if (before > 0)
-                    std::memcpy (&value, bits.data(), sizeof (Value));
+                    std::memcpy (static_cast<void*> (&value), bits.data(), sizeof (Value));
 
                 return before / 2;
             }
