@@ -355,6 +355,7 @@ void PatternPreview::updateTexts()
     }
 
     statusWidth = juce::GlyphArrangement::getStringWidth (labelFont, status);
+    hintWidth = juce::GlyphArrangement::getStringWidth (hintFont, hint);
 }
 
 juce::String PatternPreview::describe (const Entry& entry) const
@@ -537,8 +538,15 @@ void PatternPreview::paint (juce::Graphics& g)
 
     if (hint.isNotEmpty())
     {
+        // On a plate of its own, clear of the grid.
+        const auto plate =
+            laneArea.withSizeKeepingCentre (juce::jmin (laneArea.getWidth(), hintWidth + 4.0f * pad),
+                                            juce::jmin (laneArea.getHeight(), hintFont.getHeight() + pad));
+        g.setColour (juce::Colour (ScopeColours::background));
+        g.fillRect (plate);
+        g.setColour (juce::Colour (ScopeColours::waveform));
         g.setFont (hintFont);
-        g.drawFittedText (hint, laneArea.reduced (pad).toNearestInt(), juce::Justification::centred, 2);
+        g.drawFittedText (hint, plate.toNearestInt(), juce::Justification::centred, 2);
     }
 }
 

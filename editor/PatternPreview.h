@@ -115,7 +115,7 @@ private:
     juce::Font labelFont, hintFont;
     std::array<juce::String, 8> barLabels;
     juce::String status, hint;
-    float statusWidth = 0.0f;
+    float statusWidth = 0.0f, hintWidth = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternPreview)
 };

@@ -394,24 +394,35 @@ TEST (PatternPreview, PaintsLegiblyAtEverySize)
 
     const auto is = [] (juce::uint32 colour) { return [colour] (juce::Colour c) { return c.getARGB() == colour; }; };
 
+    enum class Scene
+    {
+        stoppedInAPattern,
+        playingFree,
+        unseeded
+    };
+
     for (const auto scale : { 0.5f, 0.666f, 1.0f })
     {
-        for (const auto playing : { false, true })
+        for (const auto scene : { Scene::stoppedInAPattern, Scene::playingFree, Scene::unseeded })
         {
-            SCOPED_TRACE (testing::Message() << "scale " << scale << (playing ? ", playing" : ", stopped"));
+            const juce::String name = scene == Scene::playingFree         ? "playing"
+                                      : scene == Scene::stoppedInAPattern ? "stopped"
+                                                                          : "unseeded";
+            SCOPED_TRACE (testing::Message() << "scale " << scale << ", " << name);
             Rig rig;
             rig.host.set (ID::repeatChance, 70.0f);
             rig.host.set (ID::repeatDecay, 20.0f);
             rig.host.set (ID::repeatGate, 70.0f);
             rig.host.set (ID::maxGlitchLength, 6.0f);
 
-            if (playing)
+            if (scene == Scene::playingFree)
             {
                 rig.playUntil ((juce::int64) (1.5 * barLength));
             }
             else
             {
                 rig.host.set (ID::patternBars, 2.0f);
+                rig.host.set (ID::deterministic, scene == Scene::unseeded ? 0.0f : 1.0f);
                 rig.idle();
             }
 
@@ -425,8 +436,8 @@ TEST (PatternPreview, PaintsLegiblyAtEverySize)
                 rig.preview.paint (g);
             }
 
-            juce::FileOutputStream out (artefacts.getChildFile (
-                "pattern-preview-" + juce::String (playing ? "playing-" : "stopped-") + juce::String (scale) + ".png"));
+            juce::FileOutputStream out (
+                artefacts.getChildFile ("pattern-preview-" + name + "-" + juce::String (scale) + ".png"));
 
             if (out.openedOk())
             {
@@ -435,16 +446,29 @@ TEST (PatternPreview, PaintsLegiblyAtEverySize)
                 juce::PNGImageFormat().writeImageToStream (image, out);
             }
 
-            // The glitches in their colours, the bar numbers in the row above them.
+            // The bar numbers and the lane's state in the row along the top, the glitches in their colours
+            // below it.
             const auto all = image.getBounds();
-            const auto labelRow = all.withHeight ((int) (juce::jmax (10.0f, 13.0f * scale)));
-            EXPECT_GT (count (image, all, is (ScopeColours::forward)) + count (image, all, is (ScopeColours::reverse)),
-                       image.getWidth());
-            EXPECT_GT (count (image, all, is (ScopeColours::repeat)), 0);
-            EXPECT_GT (count (image, labelRow, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }), 8)
-                << "lettering in the top row";
+            const auto labelHeight = (int) (juce::jmax (10.0f, 13.0f * scale));
+            const auto labelRow = all.withHeight (labelHeight);
+            const auto laneRows = all.withTrimmedTop (labelHeight + 2);
+            const auto lettering = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
+            const auto glitchPixels =
+                count (image, all, is (ScopeColours::forward)) + count (image, all, is (ScopeColours::reverse));
+            EXPECT_GT (count (image, labelRow, lettering), 8) << "lettering in the top row";
 
-            if (playing)
+            if (scene == Scene::unseeded)
+            {
+                // Nothing to show but the words that say why.
+                EXPECT_EQ (glitchPixels, 0);
+                EXPECT_GT (count (image, laneRows, lettering), 40) << "the hint across the lane";
+                continue;
+            }
+
+            EXPECT_GT (glitchPixels, image.getWidth());
+            EXPECT_GT (count (image, all, is (ScopeColours::repeat)), 0);
+
+            if (scene == Scene::playingFree)
             {
                 // The play position, a white line down the lane.
                 EXPECT_GT (count (image, all, is (ScopeColours::playHead)), image.getHeight() / 2);
