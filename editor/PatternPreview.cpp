@@ -5,6 +5,7 @@
 #include "state/ParameterTexts.h"
 #include "vrm/uikit/Style.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
