@@ -3,6 +3,7 @@
 // the lane meets: short glitches, beat repeats of every length with their cycles shaped (each cycle drawn on
 // its own), random slices, and the longest lane (a pattern of eight bars) or the free one of four bars.
 
+#include "BenchPlayHead.h"
 #include "BenchSupport.h"
 #include "editor/PatternPreview.h"
 #include "plugin/BrakkelAudioProcessor.h"
@@ -16,25 +17,11 @@ constexpr double sampleRate = 48000.0;
 /** One frame of the preview's timer: 40 ms of audio at 48 kHz. */
 constexpr int frameSamples = 1920;
 
-struct BenchPlayHead final : juce::AudioPlayHead
-{
-    juce::int64 time = 0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeInSamples (time);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
-
 void previewFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     BrakkelAudioProcessor processor;
-    BenchPlayHead playHead;
+    bench::PlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, frameSamples);
 

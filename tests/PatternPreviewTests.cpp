@@ -49,6 +49,9 @@ std::vector<Decision> decisionsOf (const std::vector<PatternPreview::Entry>& ent
     return decisions;
 }
 
+/** Parameters and their plain values. */
+using Settings = std::vector<std::pair<const char*, float>>;
+
 /** A processor in a host, and the preview of an editor on it. */
 struct Rig
 {
@@ -57,6 +60,12 @@ struct Rig
         host.playHead.isPlaying = false;
         host.set (ID::deterministic, 1.0f);
         host.set (ID::randomSeed, 23.0f);
+    }
+
+    void set (const Settings& settings)
+    {
+        for (const auto& [id, value] : settings)
+            host.set (id, value);
     }
 
     /** Runs blocks until host time `end`, noting every decision the engine takes (a block holds one slice
@@ -124,7 +133,7 @@ constexpr double barLength = 88200.0; // 120 BPM at the harness's 44.1 kHz
 struct Case
 {
     const char* what;
-    std::vector<std::pair<const char*, float>> settings;
+    Settings settings;
 };
 
 const Case cases[] = {
@@ -152,10 +161,8 @@ TEST (PatternPreview, StoppedItShowsWhatAStartFromTheSongsBeginningPlays)
         {
             SCOPED_TRACE (testing::Message() << c.what << ", seed " << seed);
             Rig rig;
+            rig.set (c.settings);
             rig.host.set (ID::randomSeed, seed);
-
-            for (const auto& [id, value] : c.settings)
-                rig.host.set (id, value);
 
             rig.idle();
             rig.preview.update();
@@ -181,10 +188,8 @@ TEST (PatternPreview, PlayingItShowsWhatTheEngineThenDecides)
         {
             SCOPED_TRACE (testing::Message() << c.what << ", seed " << seed);
             Rig rig;
+            rig.set (c.settings);
             rig.host.set (ID::randomSeed, seed);
-
-            for (const auto& [id, value] : c.settings)
-                rig.host.set (id, value);
 
             // Into the third bar, then look.
             rig.playUntil ((juce::int64) (2.4 * barLength));
@@ -305,7 +310,7 @@ TEST (PatternPreview, SaysTheGlitchesInWords)
     const struct
     {
         const char* what;
-        std::vector<std::pair<const char*, float>> settings;
+        Settings settings;
         const char* words;
     } wordCases[] = {
         { "a reversed sixteenth repeat", { { ID::reverseChance, 100.0f } }, "reversed repeat of 1/16, 4 cycles" },
@@ -325,17 +330,16 @@ TEST (PatternPreview, SaysTheGlitchesInWords)
     {
         SCOPED_TRACE (c.what);
         Rig rig;
-        rig.host.set (ID::minGlitchLength, 4.0f);
-        rig.host.set (ID::maxGlitchLength, 4.0f);
-        rig.host.set (ID::reverseChance, 0.0f);
-        rig.host.set (ID::randomChance, 0.0f);
-        rig.host.set (ID::repeatChance, 100.0f);
+        rig.set ({ { ID::minGlitchLength, 4.0f },
+                   { ID::maxGlitchLength, 4.0f },
+                   { ID::reverseChance, 0.0f },
+                   { ID::randomChance, 0.0f },
+                   { ID::repeatChance, 100.0f } });
 
         for (const auto* row : repeatLengthRows())
             rig.host.set (row->id, row->id == juce::String (ID::repeat16th) ? 100.0f : 0.0f);
 
-        for (const auto& [id, value] : c.settings)
-            rig.host.set (id, value);
+        rig.set (c.settings);
 
         rig.idle();
         rig.preview.update();
@@ -353,9 +357,7 @@ TEST (PatternPreview, SaysTheGlitchesInWords)
     // Playing: the glitch playing first, then what comes. In the first bar a reversed glitch finds
     // nothing recorded to play and plays the input.
     Rig rig;
-    rig.host.set (ID::minGlitchLength, 4.0f);
-    rig.host.set (ID::maxGlitchLength, 4.0f);
-    rig.host.set (ID::reverseChance, 100.0f);
+    rig.set ({ { ID::minGlitchLength, 4.0f }, { ID::maxGlitchLength, 4.0f }, { ID::reverseChance, 100.0f } });
     rig.playUntil (6000);
     rig.preview.update();
     EXPECT_TRUE (rig.preview.describe().startsWith (
@@ -410,10 +412,10 @@ TEST (PatternPreview, PaintsLegiblyAtEverySize)
                                                                           : "unseeded";
             SCOPED_TRACE (testing::Message() << "scale " << scale << ", " << name);
             Rig rig;
-            rig.host.set (ID::repeatChance, 70.0f);
-            rig.host.set (ID::repeatDecay, 20.0f);
-            rig.host.set (ID::repeatGate, 70.0f);
-            rig.host.set (ID::maxGlitchLength, 6.0f);
+            rig.set ({ { ID::repeatChance, 70.0f },
+                       { ID::repeatDecay, 20.0f },
+                       { ID::repeatGate, 70.0f },
+                       { ID::maxGlitchLength, 6.0f } });
 
             if (scene == Scene::playingFree)
             {
