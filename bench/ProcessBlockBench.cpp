@@ -5,6 +5,7 @@
 // with the input. The start/stop run reports the slowest block against the median, which is where clearing
 // the recording used to hurt.
 
+#include "BenchPlayHead.h"
 #include "BenchSupport.h"
 #include "plugin/BrakkelAudioProcessor.h"
 
@@ -18,21 +19,6 @@ using bench::threadMicroseconds;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-struct BenchPlayHead final : juce::AudioPlayHead
-{
-    juce::int64 time = 0;
-    bool playing = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeInSamples (time);
-        info.setIsPlaying (playing);
-        return info;
-    }
-};
 
 template <typename T>
 void fillNoise (juce::AudioBuffer<T>& buffer, juce::Random& random)
@@ -58,7 +44,7 @@ struct Rig
 
     juce::ScopedJuceInitialiser_GUI juce;
     BrakkelAudioProcessor processor;
-    BenchPlayHead playHead;
+    bench::PlayHead playHead;
     juce::AudioBuffer<T> input{ 2, blockSize }, block{ 2, blockSize };
     juce::MidiBuffer midi;
 };

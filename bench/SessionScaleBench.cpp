@@ -2,6 +2,7 @@
 // Block times are taken on the thread's own CPU clock, so other work on the machine is not counted (its
 // effect on the caches is: run these on a quiet machine).
 
+#include "BenchPlayHead.h"
 #include "BenchSupport.h"
 #include "plugin/BrakkelAudioProcessor.h"
 
@@ -16,23 +17,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int smallBlock = 64;
-
-/** A host's transport: a tempo, a time and play/stop. */
-struct SessionPlayHead final : juce::AudioPlayHead
-{
-    double bpm = 120.0;
-    juce::int64 time = 0;
-    bool playing = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeInSamples (time);
-        info.setIsPlaying (playing);
-        return info;
-    }
-};
 
 /** One instance as a host runs it: prepared, with its own play head and a block of noise. */
 struct Instance
@@ -80,7 +64,7 @@ struct Instance
     }
 
     BrakkelAudioProcessor processor;
-    SessionPlayHead playHead;
+    bench::PlayHead playHead;
     juce::AudioBuffer<float> input{ 2, smallBlock }, block{ 2, smallBlock };
     juce::MidiBuffer midi;
 };
@@ -208,7 +192,7 @@ void memoryAfterAMinute (benchmark::State& state)
     {
         const auto before = residentKilobytes();
         auto processor = std::make_unique<BrakkelAudioProcessor>();
-        SessionPlayHead playHead;
+        bench::PlayHead playHead;
         playHead.bpm = bpm;
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (rate, 512);

@@ -14,4 +14,7 @@ inline constexpr juce::uint32 recordHead = 0xffff0000;
 inline constexpr juce::uint32 playHead = 0xffffffff;
 inline constexpr juce::uint32 grid = 0xff555555;
 inline constexpr juce::uint32 waveform = 0xffcccccc;
+
+/** Where a pattern's span starts: the generator starts again from the seed there. */
+inline constexpr juce::uint32 patternStart = 0xff4a9fd8;
 } // namespace ScopeColours

@@ -9,12 +9,15 @@
 #include "WavEncoder.h"
 #include "WavFileWriter.h"
 
+#include "editor/ScopeColours.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -994,4 +997,77 @@ TEST (Render, ThePictureShowsTheHostsBarLines)
         // The engine's bar line at four beats (two seconds) is no bar of the host's.
         EXPECT_NE (image.getPixelAt (xOf (96000.0), y).getARGB(), barColour.getARGB()) << y;
     }
+}
+
+TEST (Render, APatternLoopsItsGlitchesAndThePictureMarksEverySpan)
+{
+    ScratchFolder scratch;
+    const auto plot = scratch / "pattern.png";
+    const auto render = [&] (juce::StringArray more)
+    {
+        more.addArray ({ "--demo", "--bars", "8", "--seed", "11", "-o", (scratch / "pattern.wav").getFullPathName(),
+                         "--plot", plot.getFullPathName() });
+        return render::render (render::parseArguments (more));
+    };
+
+    const auto summary = render (juce::StringArray{ "--set", "pattern_bars=2" });
+    ASSERT_EQ (summary.patternBars, 2);
+    const auto span = (juce::int64) std::llround (2.0 * summary.barLengths.front());
+
+    // Every span plays the glitches of the one before it, from the second on (the first bar after a start
+    // plays the input where nothing is recorded yet).
+    const auto spanOf = [&] (int k)
+    {
+        std::vector<std::tuple<juce::int64, juce::int64, bool, bool, int, bool>> glitches;
+
+        for (const auto& g : summary.glitches)
+            if (g.start >= k * span && g.start < (k + 1) * span)
+                glitches.emplace_back (g.start - k * span, juce::jmin (g.end - k * span, span), g.forward, g.repeat,
+                                       g.repeatLength, g.randomSlice); // the render's end cuts the last one short
+
+        return glitches;
+    };
+
+    ASSERT_GE (spanOf (1).size(), 4u);
+    EXPECT_EQ (spanOf (2), spanOf (1));
+    EXPECT_EQ (spanOf (3), spanOf (1));
+
+    // A line where each span starts, across both lanes, labelled above them.
+    const auto image = juce::ImageFileFormat::loadFrom (plot);
+    ASSERT_TRUE (image.isValid());
+    const auto pattern = juce::Colour (ScopeColours::patternStart);
+    const auto near = [&] (juce::Colour c)
+    {
+        return std::abs (c.getRed() - pattern.getRed()) < 48 && std::abs (c.getGreen() - pattern.getGreen()) < 48 &&
+               std::abs (c.getBlue() - pattern.getBlue()) < 48;
+    };
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto x = render::PlotLayout::left +
+                       (int) ((double) (k * span) / (double) summary.numSamples * render::PlotLayout::plotWidth);
+
+        for (const auto y : { 44 + 3, 44 + 250 + 16 + 3, 44 + 2 * 250 + 16 - 3 })
+            EXPECT_EQ (image.getPixelAt (x, y).getARGB(), pattern.getARGB()) << "span " << k << " at y " << y;
+
+        int label = 0;
+
+        for (int ly = 30; ly < 44; ++ly)
+            for (int lx = x + 4; lx < x + 50; ++lx)
+                label += near (image.getPixelAt (lx, ly)) ? 1 : 0;
+
+        EXPECT_GT (label, 10) << "the label of span " << k;
+    }
+
+    // Free, nothing is marked.
+    const auto free = render (juce::StringArray());
+    ASSERT_EQ (free.patternBars, 0);
+    const auto freeImage = juce::ImageFileFormat::loadFrom (plot);
+    int marked = 0;
+
+    for (int y = 0; y < freeImage.getHeight(); ++y)
+        for (int x = 0; x < freeImage.getWidth(); ++x)
+            marked += freeImage.getPixelAt (x, y) == pattern ? 1 : 0;
+
+    EXPECT_EQ (marked, 0);
 }

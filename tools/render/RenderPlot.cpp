@@ -1,5 +1,6 @@
 #include "RenderPlot.h"
 
+#include "editor/GlitchLanePainter.h"
 #include "editor/ScopeColours.h"
 #include "engine/GlitchEngine.h"
 
@@ -108,39 +109,45 @@ namespace
 
     void drawGlitches (juce::Graphics& g, const PlotContent& content, juce::Rectangle<int> lane)
     {
-        const auto y = (float) lane.getY();
-        const auto h = (float) lane.getHeight();
-        const auto total = content.numSamples;
+        const GlitchLanePainter painter (lane.toFloat(), 0.0, (double) content.numSamples);
 
         for (const auto& glitch : *content.glitches)
+            painter.paint (g,
+                           { (double) glitch.start, (double) glitch.end, (double) glitch.repeatLength, glitch.forward,
+                             glitch.repeat, glitch.randomSlice },
+                           content.shape);
+    }
+
+    /** A line across both lanes where each span of a pattern starts, the generator starting again from the
+        seed, labelled "pattern" above the lanes where there is room. */
+    void drawPatternStarts (juce::Graphics& g, const PlotContent& content, int top, int bottom)
+    {
+        if (content.patternBars <= 0 || content.boundaries == nullptr)
+            return;
+
+        constexpr int labelWidth = 56;
+        auto lastLine = -PlotLayout::width, freeFrom = -PlotLayout::width;
+        g.setFont (juce::FontOptions (12.0f));
+
+        for (const auto& boundary : *content.boundaries)
         {
-            const auto x0 = xOf (glitch.start, total);
-            const auto x1 = xOf (glitch.end, total);
-            g.setColour (glitch.forward ? forwardColour : reverseColour);
-            g.fillRect (juce::Rectangle<float> (x0, y, x1 - x0, h));
+            if (boundary.slice != 0 || boundary.bar % content.patternBars != 0)
+                continue;
 
-            // The first cycle of a beat repeat plays its source; every later cycle is a repeat of it.
-            if (glitch.repeat && glitch.repeatLength > 0 && glitch.start + glitch.repeatLength < glitch.end)
+            const auto x = (int) xOf (boundary.time, content.numSamples);
+
+            if (x - lastLine < (int) minimumGridSpacing)
+                continue;
+
+            g.setColour (juce::Colour (ScopeColours::patternStart));
+            g.fillRect (x, top, 2, bottom - top);
+            lastLine = x;
+
+            if (x >= freeFrom)
             {
-                const auto repeatsFrom = xOf (glitch.start + glitch.repeatLength, total);
-                g.setColour (repeatColour);
-                g.fillRect (juce::Rectangle<float> (repeatsFrom, y, x1 - repeatsFrom, h));
-
-                const auto cycleWidth = (float) glitch.repeatLength / (float) total * PlotLayout::plotWidth;
-
-                if (cycleWidth >= minimumGridSpacing)
-                {
-                    g.setColour (repeatColour.darker());
-
-                    for (auto cycle = glitch.start + glitch.repeatLength; cycle < glitch.end;
-                         cycle += glitch.repeatLength)
-                        g.drawVerticalLine ((int) xOf (cycle, total), y, y + h);
-                }
+                g.drawText ("pattern", x + 4, top - 14, labelWidth, 13, juce::Justification::centredLeft);
+                freeFrom = x + labelWidth;
             }
-
-            // Where each glitch begins, in a light line over the grid.
-            g.setColour (juce::Colours::white.withAlpha (0.35f));
-            g.drawVerticalLine ((int) x0, y, y + h);
         }
     }
 
@@ -198,12 +205,14 @@ namespace
         g.drawText ("tempo", 0, axisTop + 15, PlotLayout::left - 10, 16, juce::Justification::centredRight);
     }
 
-    void drawLegend (juce::Graphics& g)
+    void drawLegend (juce::Graphics& g, const PlotContent& content)
     {
         const std::pair<juce::Colour, const char*> entries[] = {
             { forwardColour, "forwards" },
             { reverseColour, "reversed" },
             { repeatColour, "beat repeat (cycles after the first)" },
+            { GlitchLanePainter::footColourOf ({}), "random slice (light foot)" },
+            { juce::Colour (ScopeColours::patternStart), "pattern starts again" },
         };
 
         const juce::Font font (juce::FontOptions (14.0f));
@@ -212,6 +221,9 @@ namespace
 
         for (const auto& [colour, text] : entries)
         {
+            if (colour == juce::Colour (ScopeColours::patternStart) && content.patternBars <= 0)
+                continue;
+
             g.setColour (colour);
             g.fillRect (x, legendTop + 2, 14, 14);
             g.setColour (waveColour);
@@ -288,6 +300,8 @@ juce::Image drawPlot (const PlotContent& content)
             drawBarLines (g, content, lane);
         }
 
+        drawPatternStarts (g, content, inputLane.getY(), outputLane.getBottom());
+
         drawAxis (g, content);
     }
 
@@ -301,7 +315,7 @@ juce::Image drawPlot (const PlotContent& content)
     g.setFont (juce::FontOptions (15.0f));
     g.drawText ("input", 0, inputLane.getY(), PlotLayout::left - 10, laneHeight, juce::Justification::centredRight);
     g.drawText ("output", 0, outputLane.getY(), PlotLayout::left - 10, laneHeight, juce::Justification::centredRight);
-    drawLegend (g);
+    drawLegend (g, content);
 
     return image;
 }

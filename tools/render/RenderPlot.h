@@ -2,6 +2,8 @@
 
 #include "Renderer.h"
 
+#include "editor/GlitchLanePainter.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace render
@@ -47,6 +49,12 @@ struct PlotContent
     const std::vector<PeakColumns::Range>* input = nullptr;
     const std::vector<PeakColumns::Range>* output = nullptr;
     const std::vector<GlitchSpan>* glitches = nullptr;
+
+    /** How the repeats' cycles are shaped. */
+    CycleShape shape;
+
+    /** The bars a pattern spans (0: free): each span's start is marked. */
+    int patternBars = 0;
 };
 
 /** Size of the picture and of its plotting area, in pixels. */
@@ -58,8 +66,8 @@ struct PlotLayout
 };
 
 /** Draws the input and output waveforms over time, on the engine's slice grid and the host's bar lines,
-    with each glitch's region coloured by what it played: forwards, reversed, and the repeated cycles of a
-    beat repeat. */
+    with each glitch's region coloured by what it played: forwards, reversed, a random slice, and the
+    repeated cycles of a beat repeat; in a pattern, a line and a label where each span starts. */
 juce::Image drawPlot (const PlotContent& content);
 
 } // namespace render

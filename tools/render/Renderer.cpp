@@ -8,6 +8,7 @@
 #include "WavFileWriter.h"
 
 #include "plugin/BrakkelAudioProcessor.h"
+#include "state/ParameterTexts.h"
 
 #include <cmath>
 
@@ -98,6 +99,7 @@ namespace
         const auto& display = processor.engine().display();
         auto glitchesSeen = display.glitchCount.load();
         auto boundariesSeen = display.boundaryCount.load();
+        DecisionState decisions;
         size_t nextMidi = 0;
         double engineMilliseconds = 0.0;
 
@@ -179,11 +181,14 @@ namespace
             if (outputPeaks != nullptr)
                 outputPeaks->add (channels.data(), time, n);
 
-            // A block holds one boundary at most, so the engine's whole grid is seen.
+            // A block holds one boundary at most, so the engine's whole grid is seen, and where its decisions
+            // stood at that boundary is the latest they published.
             if (const auto count = display.boundaryCount.load(); count != boundariesSeen)
             {
                 boundariesSeen = count;
-                summary.boundaries.push_back ({ display.lastBoundaryTime.load(), display.lastBoundarySlice.load() });
+                processor.engine().decisions().read (decisions);
+                summary.boundaries.push_back (
+                    { display.lastBoundaryTime.load(), display.lastBoundarySlice.load(), decisions.bar });
             }
 
             if (const auto count = display.glitchCount.load(); count != glitchesSeen)
@@ -195,8 +200,10 @@ namespace
                 if (! summary.glitches.empty())
                     summary.glitches.back().end = start;
 
-                summary.glitches.push_back (
-                    { start, total, display.forward.load(), display.repeatActive.load(), display.repeatLength.load() });
+                // A glitch that plays the input instead (nothing was recorded for it) plays no slice.
+                const auto randomSlice = decisions.decided && decisions.glitch.randomPosition && ! decisions.playsInput;
+                summary.glitches.push_back ({ start, total, display.forward.load(), display.repeatActive.load(),
+                                              display.repeatLength.load(), randomSlice });
             }
 
             time = end;
@@ -338,6 +345,8 @@ Summary render (const Options& options, const ProgressCallback& progress)
     }
 
     summary.slicesPerBar = processor->engine().display().slicesPerBar.load();
+    const auto settings = processor->readSettings();
+    summary.patternBars = patternBars (settings.pattern);
 
     playHead.playing = true;
 
@@ -374,6 +383,8 @@ Summary render (const Options& options, const ProgressCallback& progress)
         content.title = "brakkel  |  " + summary.programName + "  |  " + tempoDescription (options) + "  |  seed " +
                         juce::String (summary.seed) + "  |  " + juce::String (summary.glitches.size()) +
                         " glitches  |  " +
+                        (summary.patternBars > 0 ? "pattern of " + ParameterTexts::pattern (settings.pattern) + "  |  "
+                                                 : juce::String()) +
                         (options.demo ? juce::String ("demo drum loop") : options.input.getFileName());
         content.numSamples = summary.numSamples;
         content.tempoMap = &tempoMap;
@@ -383,6 +394,8 @@ Summary render (const Options& options, const ProgressCallback& progress)
         content.input = &inputPeaks->get();
         content.output = &outputPeaks->get();
         content.glitches = &summary.glitches;
+        content.patternBars = summary.patternBars;
+        content.shape = CycleShape::of (settings);
 
         juce::PNGImageFormat png;
 

@@ -20,7 +20,8 @@ struct GlitchSpan
     juce::int64 start = 0, end = 0; // output samples, end exclusive
     bool forward = true;
     bool repeat = false;
-    int repeatLength = 0; // samples per cycle
+    int repeatLength = 0;     // samples per cycle
+    bool randomSlice = false; // it plays a random slice of the recorded bar
 };
 
 /** A slice boundary as the engine took it: its sample and the slice of the bar it starts. */
@@ -28,6 +29,7 @@ struct SliceBoundary
 {
     juce::int64 time = 0;
     int slice = 0;
+    juce::int64 bar = 0; // counted from the song's start, as the engine counts it
 };
 
 /** What a render did. */
@@ -38,6 +40,7 @@ struct Summary
     std::vector<double> barLengths; // the engine's bar, in samples, at each tempo the render reached
     int slicesPerBar = 16;
     std::vector<SliceBoundary> boundaries; // every slice boundary the engine took, in order
+    int patternBars = 0;                   // the bars a pattern spans (0: free)
     int seed = 0;
     bool seedWasChosen = false; // no seed was given, so the renderer picked one
     juce::String programName;
