@@ -378,24 +378,24 @@ double GlitchEngine::readBetween (int channel, double position, int recordLength
     return hermite (at (base - 1), at (base), at (base + 1), at (base + 2), position - base);
 }
 
-bool GlitchEngine::isRecordedInTime (const Glitch& glitch) const noexcept
+bool GlitchEngine::isRecordedInTime (const Glitch& candidate) const noexcept
 {
     // The bar's samples lie at indices 0 ..< indices; a glitch reads `span` of them (a repeat reads its
     // first cycle again and again), forwards or backwards from where it starts.
     const auto indices = (int) std::ceil (clock.samplesPerBar());
-    auto span = juce::jmin (glitch.repeat ? glitch.cycleSamples : glitch.samples, indices);
-    const auto start = juce::jlimit (0, indices - 1, (int) glitch.readStart);
+    auto span = juce::jmin (candidate.repeat ? candidate.cycleSamples : candidate.samples, indices);
+    const auto start = juce::jlimit (0, indices - 1, (int) candidate.readStart);
     const auto next = juce::jlimit (0, indices - 1, (int) clock.offsetInBar()); // the record head's next index
     const auto resident = recordBuffer.residentSize();
-    const auto transposed = glitch.repeat && ! juce::exactlyEqual (current.repeatPitch, 0.0f);
+    const auto transposed = candidate.repeat && ! juce::exactlyEqual (current.repeatPitch, 0.0f);
     auto recording = playing && ! current.preserveBuffer;
 
     if (transposed)
     {
         // A transposed repeat reads faster in its higher cycles, and never waits for the record head.
-        const auto cycles = (glitch.samples + glitch.cycleSamples - 1) / juce::jmax (1, glitch.cycleSamples);
+        const auto cycles = (candidate.samples + candidate.cycleSamples - 1) / juce::jmax (1, candidate.cycleSamples);
         const auto highest = juce::jlimit (0.0, maxTransposition, (double) current.repeatPitch * (cycles - 1));
-        span = juce::jmin (indices, (int) std::ceil (glitch.cycleSamples * std::exp2 (highest / 12.0)) + 2);
+        span = juce::jmin (indices, (int) std::ceil (candidate.cycleSamples * std::exp2 (highest / 12.0)) + 2);
         recording = false;
     }
 
@@ -417,7 +417,7 @@ bool GlitchEngine::isRecordedInTime (const Glitch& glitch) const noexcept
         return true;
     };
 
-    if (glitch.forward)
+    if (candidate.forward)
     {
         // Reading forwards, the read head trails the record head: what lies between them must be recorded
         // already, and what the record head writes from here on is written just before it is read.

@@ -151,7 +151,7 @@ private:
     void synchroniseTransport (bool hostPlaying, bool preRoll) noexcept;
     void startPlaying() noexcept;
     void stopPlaying() noexcept;
-    bool isRecordedInTime (const Glitch& glitch) const noexcept;
+    bool isRecordedInTime (const Glitch& candidate) const noexcept;
     void startGlitch (bool live) noexcept;
     void startCycle() noexcept;
     void retargetCutoff (bool jump) noexcept;

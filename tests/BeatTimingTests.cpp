@@ -124,7 +124,7 @@ TEST (BeatTiming, ARandomSliceAtBarTwoThousandPlaysExactlyTheAudioRecordedThere)
              const auto index = (std::int64_t) (chosen * slice) + m;
              const auto recordedAt = t - ((t - index) % (std::int64_t) bar);
              ++checked;
-             differing += out != signalAt (recordedAt) ? 1 : 0;
+             differing += juce::exactlyEqual (out, signalAt (recordedAt)) ? 0 : 1;
          });
 
     EXPECT_GT (checked, 5000);

@@ -126,7 +126,9 @@ TEST (GlitchDecision, DrawsTakenInEachConfiguration)
                    c.minLength > c.maxLength ? c.maxLength : host.processor.engine().display().glitchSlices.load());
 
         if (c.minLength >= c.maxLength)
+        {
             EXPECT_EQ (host.processor.engine().display().glitchSlices, c.maxLength);
+        }
 
         const auto repeats = c.firstRow > 0.0f;
         EXPECT_EQ (host.processor.engine().display().repeatActive.load(), repeats);
@@ -631,7 +633,7 @@ TEST (Engine, TheBlockSizeDoesNotChangeTheSound)
         int firstDifference = -1;
 
         for (int i = 0; i < reference.getNumSamples() && firstDifference < 0; ++i)
-            if (reference.getSample (0, i) != other.getSample (0, i))
+            if (! juce::exactlyEqual (reference.getSample (0, i), other.getSample (0, i)))
                 firstDifference = i;
 
         EXPECT_EQ (firstDifference, -1) << "block size " << blockSize;

@@ -159,7 +159,7 @@ TEST (HostBars, EveryHostsPatternSoundsAsAnExactPlayHeadDoes)
 
                 for (int i = 0; i < got.getNumSamples(); ++i)
                 {
-                    if (got.getSample (0, i) != expected.getSample (0, i))
+                    if (! juce::exactlyEqual (got.getSample (0, i), expected.getSample (0, i)))
                     {
                         differing++;
 

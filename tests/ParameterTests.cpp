@@ -98,12 +98,18 @@ TEST (Parameters, AllInLayoutOrderWithRangesDefaultsAndTexts)
         EXPECT_FLOAT_EQ (range.end, e.max);
         // Every range is linear but the cutoff's, which has 1 kHz halfway.
         if (juce::String (e.id) == "filter_frequency")
+        {
             EXPECT_NEAR (p->convertFrom0to1 (0.5f), 1000.0f, 0.5f);
+        }
         else
+        {
             EXPECT_FLOAT_EQ (range.skew, 1.0f);
+        }
 
         if (e.kind == 'f')
+        {
             EXPECT_FLOAT_EQ (range.interval, e.step);
+        }
 
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue);
         EXPECT_EQ (p->getCurrentValueAsText(), e.defaultText);
