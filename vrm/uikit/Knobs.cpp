@@ -73,6 +73,9 @@ float linearProportion (const juce::Slider& slider)
 
 float KnobSlider::getValueProportion() const
 {
+    if (pointerFollowsSkew)
+        return (float) juce::jlimit (0.0, 1.0, getNormalisableRange().convertTo0to1 (getValue()));
+
     return linearProportion (*this);
 }
 
