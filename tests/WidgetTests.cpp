@@ -641,6 +641,53 @@ TEST (Widgets, SwitchThumbSitsAtTheOnEndWhenOn)
     }
 }
 
+TEST (Widgets, AMultiPositionSwitchTellsWhereItsThumbIsDrawnForEachPosition)
+{
+    // At one artwork pixel per pixel the disc is centred 40 pixels in from the range start's end and 47
+    // from the other; the positions between share the travel evenly. The metal is brighter than the track.
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<MultiPositionSwitch>()> make;
+        int w, h;
+        juce::Point<float> first, last;
+    };
+
+    for (const auto& c : { Case{ "horizontal",
+                                 [] { return std::make_unique<HorizontalMultiSwitch>(); },
+                                 250,
+                                 95,
+                                 { 40.0f, 45.0f },
+                                 { 203.0f, 45.0f } },
+                           Case{ "vertical",
+                                 [] { return std::make_unique<VerticalMultiSwitch>(); },
+                                 95,
+                                 250,
+                                 { 47.0f, 207.0f },
+                                 { 47.0f, 40.0f } } })
+    {
+        SCOPED_TRACE (c.name);
+        auto slider = c.make();
+        slider->setSize (c.w, c.h);
+        slider->setRange (0.0, 3.0, 1.0);
+
+        EXPECT_EQ (slider->getThumbCentre (0.0), c.first);
+        EXPECT_EQ (slider->getThumbCentre (3.0), c.last);
+        EXPECT_LT (slider->getThumbCentre (1.0).getDistanceFrom (c.first + (c.last - c.first) / 3.0f), 1.0e-3f);
+
+        for (const auto value : { 0.0, 1.0, 2.0, 3.0 })
+        {
+            slider->setValue (value);
+            const auto image = paintToImage (*slider);
+            const auto thumb = slider->getThumbCentre (value).toInt();
+            const auto elsewhere = slider->getThumbCentre (value < 2.0 ? 3.0 : 0.0).toInt();
+            EXPECT_GT (image.getPixelAt (thumb.x, thumb.y).getBrightness(),
+                       image.getPixelAt (elsewhere.x, elsewhere.y).getBrightness() + 0.2f)
+                << value;
+        }
+    }
+}
+
 //==============================================================================
 TEST (Widgets, ContactSheet)
 {

@@ -11,6 +11,9 @@ namespace vrm::UIKit
     skew: image widgets move their pointers and thumbs linearly with the raw value. */
 float linearProportion (const juce::Slider& slider);
 
+/** The same for any value of the slider's range. */
+float linearProportion (const juce::Slider& slider, double value);
+
 /** How a knob's ring of marks is drawn. The bipolar styles fill between zero and the value, on the side of
     zero the value is on; the soft styles light one mark at the pointer, fading over one mark's spacing. */
 enum class MarkStyle
