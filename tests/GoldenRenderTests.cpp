@@ -323,6 +323,7 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
     EXPECT_EQ (hashOf (added), 0x80195e627c4a8c2bull) << added;
 
-    // The sessions hold the added parameters too, at their defaults.
-    EXPECT_EQ (all.value, 0xcda21d7246ec566dull);
+    // The sessions hold the added parameters too, at their defaults, and the added settings (the shaping
+    // strip shown) among the root's attributes.
+    EXPECT_EQ (all.value, 0xc9dc9089e2247172ull);
 }

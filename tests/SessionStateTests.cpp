@@ -63,6 +63,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     a.useMidi = false;
     a.reverseGuard = true;
     a.followHostBars = true;
+    a.showShaping = false;
 
     juce::MemoryBlock saved;
     a.getStateInformation (saved);
@@ -75,6 +76,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     EXPECT_FALSE (b.useMidi);
     EXPECT_TRUE (b.reverseGuard);
     EXPECT_TRUE (b.followHostBars);
+    EXPECT_FALSE (b.showShaping);
 }
 
 TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttributes)
@@ -94,7 +96,7 @@ TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttribut
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <brakkel "));
     EXPECT_TRUE (text.contains (
         "<brakkel gui_size=\"0.6660000085830688\" show_waveform=\"1\" use_midi=\"1\" reverse_guard=\"0\" "
-        "follow_host_bars=\"0\">"))
+        "follow_host_bars=\"0\" show_shaping=\"1\">"))
         << text;
     EXPECT_TRUE (text.contains ("<PARAM id=\"repeat_chance\" value=\"33.29999923706055\"/>"));
     EXPECT_TRUE (text.contains ("<PARAM id=\"engage\" value=\"1.0\"/>"));
@@ -116,6 +118,7 @@ TEST (SessionState, AbsentAttributesMeanOlderSessions)
     EXPECT_FALSE (p.useMidi) << "left as the MIDI default set it";
     EXPECT_TRUE (p.reverseGuard);
     EXPECT_FALSE (p.followHostBars) << "older sessions count bars from time 0, as they did";
+    EXPECT_FALSE (p.showShaping) << "and open without the shaping strip, in a window of the size they had";
     EXPECT_EQ (plain (p, "max_glitch_length"), 9.0f);
 
     for (const auto* id : { "triplet_mode", "min_glitch_length", "pdc", "deterministic", "random_seed" })
@@ -507,13 +510,13 @@ TEST (SessionState, AnyDocumentLeavesOneCleanStateThatSavesAndRestoresToItself)
             else
                 p.setStateInformation (blobOf (document).getData(), (int) blobOf (document).getSize());
 
-            // The save holds the root with its five settings, then exactly the 27 parameters in layout
-            // order, each with its value.
+            // The save holds the root with its six settings, then exactly the parameters in layout order,
+            // each with its value.
             const auto text = savedText (p);
             const auto xml = juce::parseXML (text);
             ASSERT_NE (xml, nullptr);
             EXPECT_EQ (xml->getTagName(), "brakkel");
-            EXPECT_EQ (xml->getNumAttributes(), 5);
+            EXPECT_EQ (xml->getNumAttributes(), 6);
             ASSERT_EQ ((size_t) xml->getNumChildElements(), parameterTable().size());
 
             for (int i = 0; i < xml->getNumChildElements(); ++i)
