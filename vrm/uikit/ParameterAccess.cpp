@@ -140,14 +140,14 @@ double ParameterAccess::getStep() const
     if (wholeNumbers())
         return range.interval;
 
-    // A hundredth of the range, in whole steps of the parameter where it has them, so that every press
-    // moves by the same amount.
+    // At least a hundredth of the range, in whole steps of the parameter where it has them, so that every
+    // press moves by the same amount. (The slack keeps a float's rounding from adding a step.)
     const auto hundredth = (double) (range.end - range.start) / 100.0;
 
     if (range.interval <= 0.0f)
         return hundredth;
 
-    return range.interval * juce::jmax (1.0, std::round (hundredth / range.interval));
+    return range.interval * juce::jmax (1.0, std::ceil (hundredth / range.interval - 1.0e-3));
 }
 
 double ParameterAccess::getLargeStep() const

@@ -41,9 +41,9 @@ public:
     void step (int steps);
     void largeStep (int steps);
 
-    /** The arrow keys' step: one number for whole-number parameters, else a hundredth of the range in whole
-        intervals of the parameter (at least one). The large step is a tenth of the range. A skewed range
-        (a frequency) steps along its travel instead, a hundredth and a tenth of it, as its knob turns. */
+    /** The arrow keys' step: one number for whole-number parameters, else at least a hundredth of the range
+        in whole intervals of the parameter. The large step is a tenth of the range. A skewed range (a
+        frequency) steps along its travel instead, a hundredth and a tenth of it, as its knob turns. */
     double getStep() const;
     double getLargeStep() const;
 
