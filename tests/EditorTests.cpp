@@ -291,14 +291,15 @@ TEST_F (EditorFixture, TheFactoryProgramsAreListedForTheOptionsMenu)
     for (const auto& category : categories)
         categoryNames.add (category.name);
 
-    EXPECT_EQ (categoryNames.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
-    ASSERT_EQ (categories.size(), 4u);
+    EXPECT_EQ (categoryNames.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu|Shaping");
+    ASSERT_EQ (categories.size(), 5u);
 
     for (const auto& program : categories[1].programs)
         dravenko.add (program.name);
 
     EXPECT_EQ (dravenko.joinIntoString ("|"), "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
     EXPECT_EQ (categories[3].programs.size(), 3u);
+    EXPECT_EQ (categories[4].programs.size(), 3u);
 }
 
 TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)

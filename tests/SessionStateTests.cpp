@@ -297,7 +297,7 @@ TEST (Presets, LoadPresetXmlChangesParametersOnly)
     EXPECT_EQ (plain (p, "user_length"), 99.0f);
 }
 
-TEST (FactoryPrograms, ElevenInFourCategories)
+TEST (FactoryPrograms, ElevenInFourCategoriesThenThreeThatShapeTheRepeats)
 {
     juce::StringArray listing;
 
@@ -308,7 +308,8 @@ TEST (FactoryPrograms, ElevenInFourCategories)
                                              "Dravenko/sdrawkcaB|Dravenko/Beat the Repeats|"
                                              "Dravenko/The Loan Rearranger|Pellowmarsh/Eighths & Teenths|"
                                              "Pellowmarsh/Random 16ths|KeRu/Triplet Trouble|KeRu/Powerful Numbers|"
-                                             "KeRu/Long Connections");
+                                             "KeRu/Long Connections|Shaping/Falling Stutter|Shaping/Fading Echo|"
+                                             "Shaping/Gated Sweep");
 }
 
 TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
@@ -317,6 +318,10 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
                                              "random_seed" };
     const std::vector<const char*> newer = { "deterministic", "random_seed" };
     const std::vector<const char*> withTriplet = { "min_glitch_length", "pdc", "deterministic", "random_seed" };
+
+    // The eleven original programs know the 27 original parameters; the Shaping ones know every parameter.
+    constexpr int original = 27;
+    const auto everyParameter = (int) parameterTable().size();
     const std::map<juce::String, std::vector<const char*>> absent = {
         { "Default", older },
         { "No Chance", older },
@@ -329,6 +334,9 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
         { "Triplet Trouble", newer },
         { "Powerful Numbers", newer },
         { "Long Connections", newer },
+        { "Falling Stutter", newer },
+        { "Fading Echo", newer },
+        { "Gated Sweep", newer },
     };
 
     for (const auto& program : factoryPrograms())
@@ -341,7 +349,8 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
         const auto xml = juce::parseXML (text);
         ASSERT_NE (xml, nullptr);
         const auto& missing = absent.at (program.name);
-        EXPECT_EQ (xml->getNumChildElements(), 27 - (int) missing.size());
+        const auto shaping = juce::String (program.category) == "Shaping";
+        EXPECT_EQ (xml->getNumChildElements(), (shaping ? everyParameter : original) - (int) missing.size());
 
         for (const auto* id : missing)
             EXPECT_EQ (xml->getChildByAttribute ("id", id), nullptr) << id;
@@ -395,6 +404,28 @@ TEST (FactoryPrograms, ApplyingAProgramSetsItsValuesAndDefaultsTheRest)
     p.loadPresetXml (program ("sdrawkcaB").xml);
     EXPECT_EQ (plain (p, "triplet_mode"), 0.0f) << "a child without a value takes the default";
     EXPECT_EQ (plain (p, "reverse_chance"), 100.0f);
+
+    // The Shaping programs set the shaping of a repeat's cycles, and the others leave it off.
+    const std::pair<const char*, std::vector<std::pair<const char*, float>>> shaping[] = {
+        { "Falling Stutter", { { "repeat_pitch", -1.5f }, { "repeat_chance", 85.0f }, { "repeat_32nd", 100.0f } } },
+        { "Fading Echo", { { "repeat_decay", 35.0f }, { "repeat_8th", 100.0f }, { "repeat_16th", 75.0f } } },
+        { "Gated Sweep",
+          { { "repeat_gate", 50.0f },
+            { "filter_mode", 1.0f },
+            { "filter_frequency", 1800.0f },
+            { "filter_resonance", 40.0f },
+            { "filter_sweep", -0.5f } } },
+        { "Triplet Trouble",
+          { { "repeat_pitch", 0.0f }, { "repeat_decay", 0.0f }, { "repeat_gate", 100.0f }, { "filter_mode", 0.0f } } },
+    };
+
+    for (const auto& [name, settings] : shaping)
+    {
+        p.loadPresetXml (program (name).xml);
+
+        for (const auto& [id, value] : settings)
+            EXPECT_NEAR (plain (p, id), value, 1.0e-3) << name << " " << id;
+    }
 
     p.loadPresetXml (program ("Default").xml);
 
