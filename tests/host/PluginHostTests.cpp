@@ -9,6 +9,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -161,6 +162,9 @@ struct ParameterRow
     float minimum, maximum, defaultValue;
     const char* defaultText;
     const char* lv2DefaultText;
+
+    /** The value halfway along the parameter's travel, for a skewed range (0: linear). */
+    float centre = 0.0f;
 };
 
 // clang-format off
@@ -192,6 +196,13 @@ const ParameterRow parameterRows[] = {
     { "pdc",               "Scope Delay Comp.",                0, 50000,      0,     "0 samples",   "0" },
     { "deterministic",     "Deterministic",                    0, 1,          0,     "No",          "No" },
     { "random_seed",       "Random Seed",                      0, 2000000000, 23,    "23",          "23" },
+    { "repeat_pitch",      "Repeat Pitch",                     -12, 12,       0,     "0.0 st",      "0" },
+    { "repeat_decay",      "Repeat Decay",                     0, 100,        0,     "0.0%",        "0" },
+    { "repeat_gate",       "Repeat Gate",                      5, 100,        100,   "100.0%",      "100" },
+    { "filter_mode",       "Filter",                           0, 3,          0,     "Off",         "0" },
+    { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000", 1000 },
+    { "filter_resonance",  "Filter Resonance",                 0, 100,        0,     "0.0%",        "0" },
+    { "filter_sweep",      "Filter Sweep",                     -2, 2,         0,     "0.00 oct",    "0" },
 };
 // clang-format on
 
@@ -206,9 +217,18 @@ const ParameterRow& rowFor (const char* id)
     throw std::logic_error ("unknown parameter");
 }
 
-float normalised (const ParameterRow& row, float value)
+/** A plain value as the host's parameter holds it. The VST3 host keeps the plug-in's skew; the LV2 host
+    runs over a port's plain range linearly. */
+float normalised (const ParameterRow& row, float value, Format format)
 {
-    return (value - row.minimum) / (row.maximum - row.minimum);
+    const auto linear = (value - row.minimum) / (row.maximum - row.minimum);
+
+    if (row.centre <= 0.0f || format == Format::lv2)
+        return linear;
+
+    // A range skewed so that its centre lies halfway along: a power of the linear proportion.
+    const auto skew = std::log (0.5f) / std::log ((row.centre - row.minimum) / (row.maximum - row.minimum));
+    return std::pow (linear, skew);
 }
 
 /** The ID a host knows a parameter by: VST3 numbers it from the plug-in's ID, LV2 names its URI. */
@@ -244,7 +264,7 @@ void apply (juce::AudioPluginInstance& instance, Format format, std::span<const 
 {
     for (const auto& setting : settings)
         parameterFor (instance, format, setting.id)
-            .setValueNotifyingHost (normalised (rowFor (setting.id), setting.value));
+            .setValueNotifyingHost (normalised (rowFor (setting.id), setting.value, format));
 }
 
 void prepare (juce::AudioPluginInstance& instance, host_scenario::PlayHead& playHead)
@@ -338,7 +358,7 @@ TEST_P (HostedPlugin, ListsTheParametersWithTheirNamesDefaultsAndTexts)
         EXPECT_EQ (parameter->getName (1024), juce::String (row.name));
         EXPECT_EQ (parameter->getLabel(), "");
         EXPECT_TRUE (parameter->isAutomatable());
-        EXPECT_NEAR (parameter->getDefaultValue(), normalised (row, row.defaultValue), 1.0e-6f);
+        EXPECT_NEAR (parameter->getDefaultValue(), normalised (row, row.defaultValue, GetParam()), 1.0e-6f);
         EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f);
         EXPECT_EQ (parameter->getCurrentValueAsText(),
                    juce::String (GetParam() == Format::vst3 ? row.defaultText : row.lv2DefaultText));
@@ -403,6 +423,14 @@ const TextRow textRows[] = {
     { "pdc",               50000,      "50000 samples",   nullptr },
     { "deterministic",     1,          "Yes",             "Yes" },
     { "random_seed",       2000000000, "2000000000",      nullptr },
+    { "repeat_pitch",      -1.5f,      "-1.5 st",         nullptr },
+    { "repeat_pitch",      2,          "+2.0 st",         nullptr },
+    { "repeat_gate",       50,         "50.0%",           nullptr },
+    { "filter_mode",       1,          "Low-pass",        nullptr },
+    { "filter_mode",       3,          "High-pass",       nullptr },
+    { "filter_frequency",  440,        "440 Hz",          nullptr },
+    { "filter_frequency",  12500,      "12.5 kHz",        nullptr },
+    { "filter_sweep",      -0.5f,      "-0.50 oct",       nullptr },
 };
 // clang-format on
 
@@ -415,9 +443,9 @@ TEST_P (HostedPlugin, ShowsTheValueTextsOfThePlugIn)
 
         if (expected != nullptr)
         {
-            EXPECT_EQ (
-                parameterFor (*instance, GetParam(), row.id).getText (normalised (rowFor (row.id), row.value), 1024),
-                expected);
+            EXPECT_EQ (parameterFor (*instance, GetParam(), row.id)
+                           .getText (normalised (rowFor (row.id), row.value, GetParam()), 1024),
+                       expected);
         }
     }
 }
@@ -466,6 +494,8 @@ TEST_P (HostedPlugin, RestoresItsStateIntoANewInstance)
         { "triplet_mode", 1 }, { "min_glitch_length", 2 }, { "max_glitch_length", 5 }, { "reverse_chance", 70 },
         { "repeat_chance", 80 }, { "repeat_user", 12.5f }, { "user_length", 1384 }, { "envelope_length", 1 },
         { "mix_amount", 51 }, { "pdc", 300 }, { "deterministic", 1 }, { "random_seed", 99 },
+        { "repeat_pitch", -1.5f }, { "repeat_gate", 50 }, { "filter_mode", 2 }, { "filter_frequency", 1800 },
+        { "filter_sweep", -0.5f },
     };
     // clang-format on
 
@@ -488,7 +518,7 @@ TEST_P (HostedPlugin, RestoresItsStateIntoANewInstance)
     {
         SCOPED_TRACE (setting.id);
         EXPECT_NEAR (parameterFor (*restored, GetParam(), setting.id).getValue(),
-                     normalised (rowFor (setting.id), setting.value), 1.0e-6f);
+                     normalised (rowFor (setting.id), setting.value, GetParam()), 1.0e-6f);
     }
 
     for (const auto& row : parameterRows)
@@ -549,8 +579,9 @@ TEST_P (HostedPlugin, OpensAndClosesTheEditorWhilePlaying)
 
             audioThread.join();
 
+            // A new instance's window: the front plate, the repeat shaping strip and the scope.
             EXPECT_EQ (editor->getWidth(), 799);
-            EXPECT_EQ (editor->getHeight(), 345);
+            EXPECT_EQ (editor->getHeight(), 430);
             EXPECT_EQ (window.getContentComponent(), editor.get());
             window.clearContentComponent();
         }
