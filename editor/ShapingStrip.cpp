@@ -12,7 +12,7 @@ namespace
 using vrm::UIKit::MarkStyle;
 using vrm::UIKit::WidgetType;
 
-/** The panel's small knobs carry 21 marks: one every tenth of a chance's range, and two more ends. */
+/** The panel's small knobs carry 21 marks, one every twentieth of the range from end to end. */
 constexpr int knobMarks = 21;
 
 /** Value bubbles open this far from the strip's controls, in panel units, as from the chance knobs. */
@@ -75,11 +75,8 @@ ShapingStrip::ShapingStrip (juce::AudioProcessorValueTreeState& parameters, std:
     };
 
     for (const auto& [widget, text] : tooltips)
-        if (*widget != nullptr)
-        {
-            if (auto* slider = (*widget)->slider.get())
-                slider->setTooltip (text);
-        }
+        if (*widget != nullptr && (*widget)->slider != nullptr)
+            (*widget)->slider->setTooltip (text);
 
     int position = 1;
 
