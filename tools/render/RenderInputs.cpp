@@ -198,7 +198,7 @@ void applySetting (BrakkelAudioProcessor& processor, const juce::String& id, con
 
             for (int i = 0; i < names.size() && ! number; ++i)
                 if (looseName (names[i]) == looseName (text) && looseName (text).isNotEmpty())
-                    number = range.start + i;
+                    number = (double) range.start + (double) i;
         }
 
         if (! number || *number < range.start || *number > range.end ||
