@@ -1,6 +1,7 @@
 # brakkel's code in layers, each a target of its own, from the sound up:
 #
-#   engine  the sound alone, knowing no plug-in: juce_core and juce_audio_basics, nothing more
+#   engine  the sound alone, knowing no plug-in: juce_core, juce_audio_basics and juce_dsp (with the
+#           juce_audio_formats it needs), nothing more
 #   vrm     the maker's widget toolkit and processor scaffolding (JUCE only)
 #   state   the parameter table, the documents, the texts and the factory programs
 #   editor  the plug-in window
@@ -8,7 +9,7 @@
 #
 # A layer sees its own headers and those of the layers it builds on, and no others: it compiles against a
 # folder in the build tree holding links to exactly those folders, so an include that reaches into a layer
-# above fails to build. The engine also sees only its two JUCE modules. Every layer's objects go into the
+# above fails to build. The engine also sees only its JUCE modules. Every layer's objects go into the
 # plug-in's shared code, which compiles JUCE once for all of them.
 
 set (BRAKKEL_LAYER_DIR "${CMAKE_BINARY_DIR}/layers")
@@ -44,13 +45,14 @@ function (brakkel_add_layer name)
 endfunction()
 
 # The engine: its JUCE modules' headers only, with their own definitions.
+set (BRAKKEL_ENGINE_JUCE_MODULES juce_core juce_audio_basics juce_audio_formats juce_dsp)
 brakkel_add_layer (engine)
-brakkel_link_folder ("${BRAKKEL_LAYER_DIR}/engine-juce" "${BRAKKEL_JUCE_MODULES}" juce_core juce_audio_basics)
+brakkel_link_folder ("${BRAKKEL_LAYER_DIR}/engine-juce" "${BRAKKEL_JUCE_MODULES}" ${BRAKKEL_ENGINE_JUCE_MODULES})
 target_include_directories (brakkel_engine PRIVATE "${BRAKKEL_LAYER_DIR}/engine-juce")
-target_compile_definitions (brakkel_engine
-    PRIVATE
-        $<TARGET_PROPERTY:juce_core,INTERFACE_COMPILE_DEFINITIONS>
-        $<TARGET_PROPERTY:juce_audio_basics,INTERFACE_COMPILE_DEFINITIONS>)
+
+foreach (module ${BRAKKEL_ENGINE_JUCE_MODULES})
+    target_compile_definitions (brakkel_engine PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
 
 # The layers above compile against JUCE as the plug-in's shared code does.
 brakkel_add_layer (vrm)

@@ -11,6 +11,8 @@ juce_add_plugin (brakkel
     PRODUCT_NAME "brakkel"
     COMPANY_NAME "vorralune"
     COMPANY_WEBSITE "https://vorralune.example"
+    # A URI: LV2 hosts show it as the author's address, and VST3 hosts as the factory's e-mail.
+    COMPANY_EMAIL "mailto:brakkel@vorralune.example"
     VERSION "${PROJECT_VERSION}"
     BUNDLE_ID "com.vorralune.brakkel"
     PLUGIN_MANUFACTURER_CODE Vrln
@@ -50,6 +52,7 @@ target_link_libraries (brakkel
     PRIVATE
         brakkel_juce_config
         juce::juce_audio_utils
+        juce::juce_dsp
         juce::juce_audio_formats
         juce::juce_gui_extra
         PkgConfig::BRAKKEL_SYSTEM_IMAGE_LIBS

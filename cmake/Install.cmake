@@ -7,7 +7,9 @@
 #   bin/brakkel, bin/brakkel-render       the Standalone and the offline renderer
 #   share/applications, share/icons       the Standalone's desktop entry and icon (freedesktop)
 #   share/man/man1                        manual pages; brakkel-render's is made from its --help
-#   share/doc/brakkel                     copyright and changelog
+#   share/doc/brakkel                     copyright (with the licences) and changelog
+#   share/vst3/presets/vorralune/brakkel  the factory programs as VST3 presets, one folder a category
+#                                         (scripts/install puts a user's in ~/.vst3/presets)
 #
 # Nothing here ever writes to the user's presets or settings: those live in the user's configuration
 # folder and belong to the user.
@@ -15,9 +17,13 @@
 set (BRAKKEL_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
 set (BRAKKEL_GENERATED_PACKAGING_DIR "${CMAKE_BINARY_DIR}/packaging")
 
-set (BRAKKEL_CONTACT "vorralune <brakkel@vorralune.example>")
 get_target_property (BRAKKEL_APP_ID brakkel JUCE_BUNDLE_ID)
 get_target_property (BRAKKEL_HOMEPAGE brakkel JUCE_COMPANY_WEBSITE)
+get_target_property (BRAKKEL_VENDOR brakkel JUCE_COMPANY_NAME)
+get_target_property (BRAKKEL_PRODUCT brakkel JUCE_PRODUCT_NAME)
+get_target_property (company_email brakkel JUCE_COMPANY_EMAIL)
+string (REGEX REPLACE "^mailto:" "" company_email "${company_email}")
+set (BRAKKEL_CONTACT "${BRAKKEL_VENDOR} <${company_email}>")
 
 # Dates in the manual pages and the changelog: the last commit's, so a rebuild of the same source writes
 # the same files; the configure time when there is no history.
@@ -50,6 +56,18 @@ configure_file ("${BRAKKEL_PACKAGING_DIR}/brakkel.desktop.in"
 configure_file ("${BRAKKEL_PACKAGING_DIR}/brakkel.1.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/brakkel.1" @ONLY)
 configure_file ("${BRAKKEL_PACKAGING_DIR}/changelog.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/changelog" @ONLY)
 
+# The copyright file carries the AGPL's text from LICENSE, in Debian's copyright format: every line
+# indented by one space, an empty line written as " .".
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/LICENSE")
+file (READ "${CMAKE_SOURCE_DIR}/LICENSE" licence_text)
+string (REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
+string (REPLACE "\n" "\n " licence_text " ${licence_text}")
+foreach (pass 1 2) # a blank line right after another is only found by a second pass
+    string (REGEX REPLACE "\n (\n|$)" "\n .\\1" licence_text "${licence_text}")
+endforeach()
+set (BRAKKEL_LICENSE_TEXT "${licence_text}")
+configure_file ("${BRAKKEL_PACKAGING_DIR}/copyright.in" "${BRAKKEL_GENERATED_PACKAGING_DIR}/copyright" @ONLY)
+
 set (generated "${BRAKKEL_GENERATED_PACKAGING_DIR}")
 add_custom_command (
     OUTPUT "${generated}/brakkel-render.1.gz"
@@ -74,7 +92,7 @@ endforeach()
 # Everything an install copies; scripts/install and scripts/package build this one target.
 add_custom_target (brakkel_dist ALL
     DEPENDS "${generated}/brakkel-render.1.gz" "${generated}/brakkel.1.gz" "${generated}/changelog.gz")
-add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_Standalone brakkel-render)
+add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_Standalone brakkel-render brakkel_vst3_presets)
 
 #==============================================================================
 # The install rules.
@@ -106,7 +124,11 @@ install (FILES "${BRAKKEL_GENERATED_PACKAGING_DIR}/${BRAKKEL_APP_ID}.desktop" DE
 install (FILES "${BRAKKEL_PACKAGING_DIR}/brakkel.svg" DESTINATION share/icons/hicolor/scalable/apps
          RENAME "${BRAKKEL_APP_ID}.svg")
 install (FILES "${generated}/brakkel.1.gz" "${generated}/brakkel-render.1.gz" DESTINATION share/man/man1)
-install (FILES "${BRAKKEL_PACKAGING_DIR}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
+install (FILES "${generated}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
+
+# The VST3 preset folder a system install uses; hosts look in it as well as in the user's ~/.vst3/presets.
+install (DIRECTORY "${BRAKKEL_VST3_PRESETS_DIR}/"
+         DESTINATION "share/vst3/presets/${BRAKKEL_VENDOR}/${BRAKKEL_PRODUCT}")
 
 #==============================================================================
 # The Debian package: brakkel_<version>_amd64.deb, everything under /usr.

@@ -27,6 +27,7 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     , optionsMenu (c.processor, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (c.display, c.recording, *c.parameters.getRawParameterValue (ParameterIDs::pdc))
     , shapingStrip (c.parameters, c.flags.showShaping)
+    , recordingNotice (c.display.recordingUnavailable, c.flags.showWaveform)
     , tooltipWindow (this, 700)
     , delayCompensation (c.parameters)
 {
@@ -130,6 +131,8 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     addAndMakeVisible (randomSeedField);
     addAndMakeVisible (diceButton);
     addAndMakeVisible (scope);
+    addChildComponent (recordingNotice);
+    recordingNotice.update();
     optionsMenu.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (optionsMenu);
 
@@ -427,6 +430,7 @@ void BrakkelEditor::toggleWaveform()
 
     sizeWindow();
     scope.setVisible (shown);
+    recordingNotice.update();
     resized();
 }
 
@@ -528,6 +532,9 @@ void BrakkelEditor::resized()
     }
 
     box (&optionsMenu, 1093, 94, 61, 22);
+
+    // The free space at the top of the plate, between the buffer switch and the name.
+    box (&recordingNotice, 470, 8, 460, 62);
 
     // The delay panel keeps its height whatever the scale.
     delayCompensation.setBounds (0, 0, width, juce::jmin (height, DelayCompensation::panelHeight));

@@ -4,6 +4,7 @@
 #include "editor/DiceButton.h"
 #include "editor/EditorConnection.h"
 #include "editor/EngageButton.h"
+#include "editor/RecordingNotice.h"
 #include "editor/Scope.h"
 #include "editor/ShapingStrip.h"
 #include "vrm/ScrubbableInput.h"
@@ -87,6 +88,7 @@ public:
     ShapingStrip shapingStrip;
     const std::vector<FoldingStrip*> strips{ &shapingStrip };
 
+    RecordingNotice recordingNotice;
     juce::TooltipWindow tooltipWindow;
     PopupLeftLaF popupLeftLaF;
     juce::Image panelImage;

@@ -25,4 +25,7 @@ struct EditorConnection
 
     /** What the host tells of its bars, as far as the audio thread has heard. */
     const std::atomic<HostBars>& hostBars;
+
+    /** Where the engine's glitch decisions stood at its latest slice boundary. */
+    const SnapshotSlot<DecisionState>& decisions;
 };

@@ -23,6 +23,7 @@ Glitch startNextGlitch (juce::Random& random, const GlitchSettings& settings, co
     if (chancePasses (settings.randomChance, random.nextFloat()))
     {
         // A random slice of the recorded bar, from its first sample.
+        glitch.randomPosition = true;
         chosenSlice = random.nextInt (point.slicesPerBar);
         position = chosenSlice * sliceLength;
 

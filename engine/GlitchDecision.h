@@ -6,17 +6,19 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstdint>
 
 /** One glitch as a decision sets it up. */
 struct Glitch
 {
     bool forward = true;
-    int slices = 1;         // how many slice boundaries it lasts
-    int startSlice = 0;     // the first slice of the region it plays (for drawing)
-    double readStart = 0.0; // where in the bar it starts reading, in samples
-    int samples = 0;        // its length in samples
-    bool repeat = false;    // a beat repeat
-    int cycleSamples = 0;   // samples per repeat cycle: the whole glitch when it is no repeat
+    int slices = 1;              // how many slice boundaries it lasts
+    int startSlice = 0;          // the first slice of the region it plays (for drawing)
+    double readStart = 0.0;      // where in the bar it starts reading, in samples
+    int samples = 0;             // its length in samples
+    bool repeat = false;         // a beat repeat
+    int cycleSamples = 0;        // samples per repeat cycle: the whole glitch when it is no repeat
+    bool randomPosition = false; // from a random slice, not the live position
 };
 
 /** What a decision needs to know of the clock and the heads at the boundary it is taken on. */
@@ -53,5 +55,25 @@ constexpr int wrapSlice (int slice, int slices) noexcept
 {
     slice %= slices;
     return slice < 0 ? slice + slices : slice;
+}
+} // namespace GlitchDecision
+
+namespace GlitchDecision
+{
+/** The count at a slice boundary: true when the boundary decides the next glitch. At the first boundary
+    of every span of a pattern, the generator starts again from the pattern's seed and the glitch playing
+    ends there. */
+inline bool countBoundary (int& slicesUntilDecision, juce::Random& random, const GlitchSettings& settings,
+                           std::int64_t bar, int slice, std::int64_t patternSeed) noexcept
+{
+    if (const auto span = patternBars (settings.pattern); span > 0 && slice == 0 && bar % span == 0)
+    {
+        random.setSeed (patternSeed);
+        slicesUntilDecision = 0;
+    }
+
+    const auto remaining = slicesUntilDecision;
+    slicesUntilDecision = remaining - 1;
+    return remaining <= 1;
 }
 } // namespace GlitchDecision

@@ -25,6 +25,32 @@ constexpr double highestSampleRate = 1.0e6;
 /** The recording always keeps this much resident, so tempos down to 60 BPM never wait for memory. */
 constexpr double minimumResidentSeconds = 4.0;
 
+/** A beat repeat's cycles are transposed by at most four octaves either way. */
+constexpr double maxTransposition = 48.0;
+
+/** A gated cycle fades out over this many samples as its gate closes (2 ms at 48 kHz), so the chop never
+    clicks. */
+constexpr int gateFade = 96;
+
+/** The filter's cutoff glides to a new cycle's value over this long, so a sweep moves without zipper. */
+constexpr double cutoffGlideSeconds = 0.01;
+
+/** Resonance 0 % is a Butterworth response (Q 0.707); 100 % a Q of 10, ringing but stable. */
+double filterQ (float resonancePercent) noexcept
+{
+    constexpr double lowest = 0.70710678118654752, highest = 10.0;
+    return lowest * std::pow (highest / lowest, juce::jlimit (0.0, 1.0, resonancePercent / 100.0));
+}
+
+/** Four-point, third-order Hermite interpolation between y0 and y1 at `t` (0 ..< 1). */
+double hermite (double ym1, double y0, double y1, double y2, double t) noexcept
+{
+    const auto c1 = 0.5 * (y1 - ym1);
+    const auto c2 = ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2;
+    const auto c3 = 0.5 * (y2 - ym1) + 1.5 * (y0 - y1);
+    return ((c3 * t + c2) * t + c1) * t + y0;
+}
+
 } // namespace
 
 GlitchEngine::GlitchEngine() = default;
@@ -32,6 +58,13 @@ GlitchEngine::GlitchEngine() = default;
 void GlitchEngine::prepare (double sampleRate)
 {
     prepareRecording (sampleRate);
+
+    if (currentSampleRate > 0.0 && std::isfinite (currentSampleRate))
+    {
+        filter.prepare ({ currentSampleRate, 512, 2 });
+        cutoff.reset (currentSampleRate, cutoffGlideSeconds);
+    }
+
     warmUp();
 }
 
@@ -41,11 +74,18 @@ void GlitchEngine::warmUp()
     // after preparing then finds the engine's code in memory instead of faulting it in on the audio thread.
     GlitchEngine scratch;
     scratch.prepareRecording (8000.0);
+    scratch.filter.prepare ({ 8000.0, 256, 2 });
+    scratch.cutoff.reset (8000.0, cutoffGlideSeconds);
     Settings busy;
     busy.randomChance = busy.repeatChance = busy.reverseChance = 50.0f;
     setEveryRepeatLengthChance (busy, 30.0f);
     busy.minGlitchLength = busy.maxGlitchLength = 1;
     busy.reverseGuard = true;
+    busy.repeatPitch = -1.0f;
+    busy.repeatDecay = 30.0f;
+    busy.repeatGate = 50.0f;
+    busy.filterMode = 1;
+    busy.filterSweep = -0.5f;
 
     std::array<float, 256> floats{};
     std::array<double, 256> doubles{};
@@ -132,6 +172,16 @@ void GlitchEngine::startPlaying() noexcept
     if (current.deterministic)
         random.setSeed (current.randomSeed);
 
+    // A pattern keeps one seed for every span of this play: the deterministic one, or one drawn now.
+    auto boundariesToDecision = 1;
+
+    if (patternBars (current.pattern) > 0)
+    {
+        patternSeed = current.deterministic ? (std::int64_t) current.randomSeed : random.nextInt64();
+        boundariesToDecision =
+            startPattern (clock.bar(), clock.sliceAt (clock.offsetInBar()), clock.samplesBeforeBoundary() == 0);
+    }
+
     // Until the first boundary decides, a start plays a live glitch: forwards, straight, reading the
     // sample as it is recorded, so the input is heard from the very first sample. (Whatever glitch ran
     // before a stop would otherwise play on over the cleared recording, in silence.) It is no decision:
@@ -143,8 +193,9 @@ void GlitchEngine::startPlaying() noexcept
     cycleStartReadPosition = readPosition;
     forward = true;
     repeatActive = false;
-    cycleRemaining = glitchRemaining = repeatLength = untilBoundary + 1; // the boundary's own sample too
-    cycleElapsed = std::numeric_limits<int>::max() / 2;                  // past any fade-in: the input does not fade in
+    cycleRemaining = glitchRemaining = repeatLength = // to the boundary that decides, its own sample too
+        untilBoundary + 1 + (int) std::round ((boundariesToDecision - 1) * clock.sliceLength());
+    cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
     glitchSlices = 1;
     glitchStartSlice = GlitchDecision::wrapSlice ((int) (readPosition / clock.sliceLength()), clock.slicesPerBar());
 
@@ -154,10 +205,65 @@ void GlitchEngine::startPlaying() noexcept
     live.readStart = readPosition;
     live.samples = live.cycleSamples = glitchRemaining;
     playInput = ! isRecordedInTime (live);
+    startGlitch (true);
 
     stopFade = 0.0f;
     clearAfterStopFade = false;
+    glitch = live;
+    glitch.startSlice = glitchStartSlice;
     publishGlitch();
+    publishDecisions (blockStartTime, clock.bar(), clock.sliceAt (clock.offsetInBar()), false);
+}
+
+int GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept
+{
+    // A start within a span takes the decisions the span's boundaries before it would have taken (they
+    // need no audio), so the rest of the span plays as it does in every other pass of the pattern.
+    const auto span = patternBars (current.pattern);
+    const auto slices = clock.slicesPerBar();
+    const auto spanStart = (bar / span) * span * slices;
+    const auto here = bar * slices + slice + (onBoundary ? 0 : 1);
+
+    DecisionPoint point;
+    point.slicesPerBar = slices;
+    point.sliceLength = clock.sliceLength();
+    point.samplesPerBar = clock.samplesPerBar();
+    point.repeatSamples = &clock.repeatSamples();
+
+    slicesUntilDecision = 0;
+
+    for (auto index = spanStart; index < here; ++index)
+        if (GlitchDecision::countBoundary (slicesUntilDecision, random, current, index / slices, (int) (index % slices),
+                                           patternSeed))
+            slicesUntilDecision = GlitchDecision::startNextGlitch (random, current, point).slices;
+
+    if (here == spanStart)
+        random.setSeed (patternSeed);
+
+    // How many boundaries, from the next, until one decides: the count's, or the next span's start.
+    const auto nextSpan = (here + span * slices - 1) / (span * slices) * (span * slices);
+    return (int) juce::jmin ((std::int64_t) juce::jmax (1, slicesUntilDecision), nextSpan - here + 1);
+}
+
+void GlitchEngine::publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept
+{
+    DecisionState state;
+    state.seed = random.getSeed();
+    state.slicesUntilDecision = slicesUntilDecision;
+    state.time = time;
+    state.bar = bar;
+    state.slice = slice;
+    state.patternSeed = patternSeed;
+    state.slicesPerBar = clock.slicesPerBar();
+    state.sliceLength = clock.sliceLength();
+    state.samplesPerBar = clock.samplesPerBar();
+    state.repeatSamples = clock.repeatSamples();
+    state.settings = current;
+    state.glitch = decided ? lastDecision : glitch;
+    state.decided = decided;
+    state.playsInput = playInput;
+    state.playing = playing;
+    decisionState.write (state);
 }
 
 void GlitchEngine::stopPlaying() noexcept
@@ -175,16 +281,115 @@ void GlitchEngine::stopPlaying() noexcept
     }
 }
 
+void GlitchEngine::startGlitch (bool live) noexcept
+{
+    // The filter shapes glitched sound only: a live glitch is the input itself. It starts afresh when it
+    // comes in, under the glitch's fade-in.
+    glitchIsLive = live;
+    const auto wasFiltering = filtering;
+    filtering = current.filterMode != 0 && ! live;
+    cycleIndex = 0;
+
+    if (filtering)
+    {
+        updateFilterSettings();
+
+        if (! wasFiltering)
+            filter.reset();
+    }
+
+    startCycle();
+
+    if (filtering && ! wasFiltering)
+        retargetCutoff (true);
+}
+
+void GlitchEngine::startCycle() noexcept
+{
+    // Cycle k of a beat repeat: k times the transposition (as a tape played faster or slower, keeping the
+    // cycle's length in time), (1 - decay)^k of the level, and a gate that closes part way through.
+    const auto k = repeatActive ? cycleIndex : 0;
+    const auto semitones = juce::jlimit (-maxTransposition, maxTransposition, (double) current.repeatPitch * k);
+    readStep = juce::exactlyEqual (semitones, 0.0) ? 1.0 : std::exp2 (semitones / 12.0);
+    cycleLevel = k == 0 || current.repeatDecay <= 0.0f ? 1.0 : std::pow (1.0 - current.repeatDecay / 100.0, k);
+    gateCloses = repeatActive && current.repeatGate < 100.0f
+                     ? juce::jmax (1, (int) std::round (repeatLength * (double) current.repeatGate / 100.0))
+                     : std::numeric_limits<int>::max();
+
+    if (filtering)
+        retargetCutoff (false);
+}
+
+void GlitchEngine::retargetCutoff (bool jump) noexcept
+{
+    // The sweep moves the cutoff by octaves, cycle after cycle; it stays within what the filter can hold.
+    const auto k = repeatActive ? cycleIndex : 0;
+    const auto hertz = juce::jlimit (10.0, 0.45 * currentSampleRate,
+                                     (double) current.filterFrequency * std::exp2 ((double) current.filterSweep * k));
+
+    if (jump)
+    {
+        cutoff.setCurrentAndTargetValue (hertz);
+        filter.setCutoffFrequency (hertz);
+    }
+    else
+    {
+        cutoff.setTargetValue (hertz);
+    }
+}
+
+void GlitchEngine::updateFilterSettings() noexcept
+{
+    using Type = juce::dsp::StateVariableTPTFilterType;
+
+    if (current.filterMode != filterType && current.filterMode != 0)
+    {
+        filterType = current.filterMode;
+        filter.setType (filterType == 1 ? Type::lowpass : filterType == 2 ? Type::bandpass : Type::highpass);
+    }
+
+    if (! juce::exactlyEqual (current.filterResonance, filterResonance))
+    {
+        filterResonance = current.filterResonance;
+        filter.setResonance (filterQ (filterResonance));
+    }
+}
+
+double GlitchEngine::readBetween (int channel, double position, int recordLength, double bar) const noexcept
+{
+    // Between two samples of the recording, with the two on either side, around the bar's end.
+    const auto indices = (int) std::ceil (bar);
+    const auto base = (int) std::floor (position);
+    const auto at = [&] (int index)
+    {
+        index %= indices;
+        index += index < 0 ? indices : 0;
+        return index < recordLength ? recordBuffer.read (channel, index) : 0.0;
+    };
+
+    return hermite (at (base - 1), at (base), at (base + 1), at (base + 2), position - base);
+}
+
 bool GlitchEngine::isRecordedInTime (const Glitch& glitch) const noexcept
 {
     // The bar's samples lie at indices 0 ..< indices; a glitch reads `span` of them (a repeat reads its
     // first cycle again and again), forwards or backwards from where it starts.
     const auto indices = (int) std::ceil (clock.samplesPerBar());
-    const auto span = juce::jmin (glitch.repeat ? glitch.cycleSamples : glitch.samples, indices);
+    auto span = juce::jmin (glitch.repeat ? glitch.cycleSamples : glitch.samples, indices);
     const auto start = juce::jlimit (0, indices - 1, (int) glitch.readStart);
     const auto next = juce::jlimit (0, indices - 1, (int) clock.offsetInBar()); // the record head's next index
     const auto resident = recordBuffer.residentSize();
-    const auto recording = playing && ! current.preserveBuffer;
+    const auto transposed = glitch.repeat && ! juce::exactlyEqual (current.repeatPitch, 0.0f);
+    auto recording = playing && ! current.preserveBuffer;
+
+    if (transposed)
+    {
+        // A transposed repeat reads faster in its higher cycles, and never waits for the record head.
+        const auto cycles = (glitch.samples + glitch.cycleSamples - 1) / juce::jmax (1, glitch.cycleSamples);
+        const auto highest = juce::jlimit (0.0, maxTransposition, (double) current.repeatPitch * (cycles - 1));
+        span = juce::jmin (indices, (int) std::ceil (glitch.cycleSamples * std::exp2 (highest / 12.0)) + 2);
+        recording = false;
+    }
 
     // Whether every index of [from, from + count), wrapping at the bar's end, was recorded in this take
     // (or, with `writable`, lies in memory the record head may write).
@@ -288,6 +493,13 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     // The mix glides to its new value across the block. An empty block still moves the mix on: the next
     // block starts from the new value.
     const auto mixTarget = current.mixAmount;
+    if (filtering)
+    {
+        // A new setting of the filter counts from this block, gliding where it is the cutoff.
+        updateFilterSettings();
+        retargetCutoff (false);
+    }
+
     mixRamp.reset (numSamples);
     mixRamp.setCurrentAndTargetValue ((float) lastMix);
     mixRamp.setTargetValue (mixTarget);
@@ -389,10 +601,45 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         {
             const auto wetEffective = (double) engage * wet;
             const auto gain = (double) envelopeGain();
-            const auto r = (int) readPosition;
-            const auto inRange = r >= 0 && r < recordLength;
-            const auto s0 = playInput ? (double) x0 : (inRange ? recordBuffer.read (0, r) : 0.0);
-            const auto s1 = playInput ? (double) x1 : (inRange ? recordBuffer.read (1, r) : 0.0);
+            double s0 = 0.0, s1 = 0.0;
+
+            if (playInput)
+            {
+                s0 = (double) x0;
+                s1 = (double) x1;
+            }
+            else if (juce::exactlyEqual (readStep, 1.0))
+            {
+                const auto r = (int) readPosition;
+                const auto inRange = r >= 0 && r < recordLength;
+                s0 = inRange ? recordBuffer.read (0, r) : 0.0;
+                s1 = inRange ? recordBuffer.read (1, r) : 0.0;
+            }
+            else
+            {
+                s0 = readBetween (0, readPosition, recordLength, bar);
+                s1 = readBetween (1, readPosition, recordLength, bar);
+            }
+
+            if (filtering)
+            {
+                if (cutoff.isSmoothing())
+                    filter.setCutoffFrequency (cutoff.getNextValue());
+
+                s0 = filter.processSample (0, s0);
+                s1 = filter.processSample (1, s1);
+            }
+
+            // The cycle's level, and its gate closing over a short fade.
+            const auto untilGateCloses = gateCloses - cycleElapsed;
+            const auto gate = gateCloses == std::numeric_limits<int>::max() ? 1.0
+                              : untilGateCloses <= 0                        ? 0.0
+                              : untilGateCloses < gateFade
+                                  ? untilGateCloses / (double) juce::jmin (gateFade, gateCloses)
+                                  : 1.0;
+            const auto shape = cycleLevel * gate;
+            s0 *= shape;
+            s1 *= shape;
 
             y0 = s0 * gain * wetEffective + (double) x0 * (1.0 - wetEffective);
             y1 = s1 * gain * wetEffective + (double) x1 * (1.0 - wetEffective);
@@ -440,11 +687,12 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         const auto time = blockStartTime + i;
         const auto offsetInBar = clock.offsetInBar();
+        const auto barOfSample = clock.bar();
         const auto onBoundary = clock.advance();
 
         // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
         // does, fraction and all.
-        auto r = readPosition + (forward ? 1.0 : -1.0);
+        auto r = readPosition + (forward ? readStep : -readStep);
 
         if (r >= bar)
             r = std::fmod (r, bar); // just past the bar's end (or past a bar that has since become shorter)
@@ -460,21 +708,26 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             r = cycleStartReadPosition;
             cycleRemaining = repeatLength;
             cycleElapsed = 0;
+            SampleCounter::countUp (cycleIndex);
+            startCycle();
         }
 
         readPosition = r;
 
         if (blockStartTime >= 0 && onBoundary)
         {
+            const auto slice = clock.sliceAt (offsetInBar);
             published.lastBoundaryTime.store (time, std::memory_order_relaxed);
-            published.lastBoundarySlice.store (clock.sliceAt (offsetInBar), std::memory_order_relaxed);
+            published.lastBoundarySlice.store (slice, std::memory_order_relaxed);
             published.boundaryCount.fetch_add (1, std::memory_order_relaxed);
 
-            const auto remaining = slicesUntilDecision;
-            slicesUntilDecision = remaining - 1;
+            const auto decides =
+                GlitchDecision::countBoundary (slicesUntilDecision, random, current, barOfSample, slice, patternSeed);
 
-            if (remaining <= 1)
-                startNextGlitch (time);
+            if (decides)
+                startNextGlitch (time, barOfSample, slice);
+
+            publishDecisions (time, barOfSample, slice, decides);
         }
     }
 
@@ -495,7 +748,7 @@ void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
                                       std::memory_order_relaxed);
 }
 
-void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
+void GlitchEngine::startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept
 {
     DecisionPoint point;
     point.slicesPerBar = clock.slicesPerBar();
@@ -505,31 +758,47 @@ void GlitchEngine::startNextGlitch (std::int64_t time) noexcept
     point.livePosition = clock.offsetInBar();
     point.writePosition = writePosition;
 
-    auto glitch = GlitchDecision::startNextGlitch (random, current, point);
+    auto decided = GlitchDecision::startNextGlitch (random, current, point);
+    lastDecision = decided;
 
     // A glitch never plays what was never recorded (after a start, or where there was no memory for it):
     // it plays the input instead, as a live glitch of the same length with an envelope of its own. The
     // draws are taken all the same, so the glitches that follow are the ones the seed always gives.
-    playInput = ! isRecordedInTime (glitch);
+    playInput = ! isRecordedInTime (decided);
 
     if (playInput)
     {
-        glitch.forward = true;
-        glitch.repeat = false;
-        glitch.cycleSamples = glitch.samples;
-        glitch.readStart = point.livePosition;
-        glitch.startSlice =
+        decided.forward = true;
+        decided.repeat = false;
+        decided.randomPosition = false;
+        decided.cycleSamples = decided.samples;
+        decided.readStart = point.livePosition;
+        decided.startSlice =
             GlitchDecision::wrapSlice ((int) std::round (point.livePosition / point.sliceLength), point.slicesPerBar);
     }
 
-    forward = glitch.forward;
-    slicesUntilDecision = glitchSlices = glitch.slices;
-    glitchStartSlice = glitch.startSlice;
-    readPosition = cycleStartReadPosition = glitch.readStart;
-    glitchRemaining = glitch.samples;
-    cycleRemaining = repeatLength = glitch.cycleSamples;
+    glitch = decided;
+    forward = decided.forward;
+    slicesUntilDecision = glitchSlices = decided.slices;
+    glitchStartSlice = decided.startSlice;
+    readPosition = cycleStartReadPosition = decided.readStart;
+    glitchRemaining = decided.samples;
+
+    // In a pattern, a glitch that would run past the start of the next span ends there, under its fade.
+    if (const auto span = patternBars (current.pattern); span > 0)
+    {
+        const auto slices = point.slicesPerBar;
+        const auto index = bar * slices + slice;
+        const auto toSpan = ((index / (span * slices)) + 1) * span * slices - index;
+
+        if (decided.slices > toSpan)
+            glitchRemaining = (int) ((double) toSpan * point.sliceLength);
+    }
+
+    cycleRemaining = repeatLength = decided.cycleSamples;
     cycleElapsed = 0;
-    repeatActive = glitch.repeat;
+    repeatActive = decided.repeat;
+    startGlitch (decided.forward && ! decided.repeat && ! decided.randomPosition);
 
     publishGlitch();
     published.lastDecisionTime.store (time, std::memory_order_relaxed);

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "engine/GlitchDecision.h"
+#include "engine/GlitchForecast.h"
 #include "engine/GlitchSettings.h"
 #include "engine/Recording.h"
 #include "engine/SliceClock.h"
+#include "engine/SnapshotSlot.h"
 #include "engine/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 /** brakkel's sound: records one bar of stereo input and plays it back as tempo-synced glitches.
 
@@ -106,6 +110,9 @@ public:
     void setSeed (std::int64_t seed) noexcept { random.setSeed (seed); }
 
     const Display& display() const noexcept { return published; }
+
+    /** Where the decisions stood at the latest slice boundary (or start): a forecast runs on from it. */
+    const SnapshotSlot<DecisionState>& decisions() const noexcept { return decisionState; }
     const Recording& recording() const noexcept { return recordBuffer; }
     Recording& recording() noexcept { return recordBuffer; }
     const juce::Random& generator() const noexcept { return random; }
@@ -125,14 +132,22 @@ private:
     void startPlaying() noexcept;
     void stopPlaying() noexcept;
     bool isRecordedInTime (const Glitch& glitch) const noexcept;
+    void startGlitch (bool live) noexcept;
+    void startCycle() noexcept;
+    void retargetCutoff (bool jump) noexcept;
+    void updateFilterSettings() noexcept;
+    double readBetween (int channel, double position, int recordLength, double bar) const noexcept;
     float envelopeGain() const noexcept;
-    void startNextGlitch (std::int64_t time) noexcept;
+    void startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept;
+    void publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept;
+    int startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
     void publishGlitch() noexcept;
     int residentTarget (double barLength) const noexcept;
 
     Settings current;
     Display published;
+    SnapshotSlot<DecisionState> decisionState;
     Recording recordBuffer;
     SliceClock clock;
 
@@ -164,7 +179,26 @@ private:
     double cycleStartReadPosition = 0.0;
     int glitchRemaining = 0;
     bool playInput = false; // the glitch plays the input: nothing was recorded for it to play
+    Glitch glitch;          // as it plays (or as a start plays it)
+    Glitch lastDecision;    // as the latest decision drew it
     juce::Random random;
+    std::int64_t patternSeed = 0; // where each span of a pattern starts the generator again
+
+    // The shape of the cycle playing: its place in a beat repeat (0 for the first pass), how fast it reads
+    // the recording (a transposition), its level and the sample where its gate closes.
+    int cycleIndex = 0;
+    double readStep = 1.0;
+    double cycleLevel = 1.0;
+    int gateCloses = std::numeric_limits<int>::max();
+
+    // The filter on the glitched sound (not on a live glitch, which plays the input as it comes), its
+    // cutoff gliding to each cycle's value.
+    bool glitchIsLive = true;
+    bool filtering = false;
+    int filterType = -1;
+    float filterResonance = -1.0f;
+    juce::dsp::StateVariableTPTFilter<double> filter;
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> cutoff{ 1000.0 };
 
     // Output. After a stop the glitch fades into the stopped sound by stopFade.
     float engage = 0.0f;

@@ -63,6 +63,10 @@ struct GlitchSettings
     float filterResonance = 0.0f;    // percent
     float filterSweep = 0.0f;        // octaves the cutoff moves with each cycle
 
+    /** Pattern length: 0 free (the glitches never repeat), or 1 to 4 for spans of 1, 2, 4 or 8 bars, at
+        the start of each of which the generator starts again from the seed. */
+    int pattern = 0;
+
     /** Keeps random slices away from the record head and fades the recording at the bar's edges. */
     bool reverseGuard = false;
 
@@ -70,3 +74,9 @@ struct GlitchSettings
         signature and tempo) instead of four beats counted from time 0 at the current tempo. */
     bool followHostBars = false;
 };
+
+/** How many bars a pattern of `pattern` spans (0 when free). */
+constexpr int patternBars (int pattern) noexcept
+{
+    return pattern <= 0 ? 0 : 1 << (pattern - 1);
+}

@@ -35,3 +35,16 @@ inline void setEveryRepeatLengthChance (GlitchSettings& settings, float chance) 
     for (const auto& length : repeatLengths)
         settings.*length.chance = chance;
 }
+
+/** Each repeat length in samples, for slices of `sliceLength` samples: truncated to whole samples; the user
+    length is counted in samples, whatever the tempo. */
+inline std::array<int, repeatLengths.size()> repeatSamplesFor (double sliceLength, int userLength) noexcept
+{
+    std::array<int, repeatLengths.size()> samples{};
+
+    for (size_t row = 0; row < repeatLengths.size(); ++row)
+        samples[row] = (int) (repeatLengths[row].sliceMultiple * sliceLength);
+
+    samples[userRepeatLength] = userLength;
+    return samples;
+}

@@ -37,11 +37,7 @@ void SliceClock::commit (double newBarLength, int userLength) noexcept
     barLength = newBarLength;
     slice = newBarLength / slices;
 
-    for (size_t row = 0; row < repeatLengths.size(); ++row)
-        repeatLengthSamples[row] = (int) (repeatLengths[row].sliceMultiple * slice);
-
-    // The user length is counted in samples, whatever the tempo.
-    repeatLengthSamples[userRepeatLength] = userLength;
+    repeatLengthSamples = repeatSamplesFor (slice, userLength);
 }
 
 void SliceClock::startBlock (const Transport& transport, std::int64_t blockStartTime, bool barCommitted) noexcept
@@ -51,6 +47,7 @@ void SliceClock::startBlock (const Transport& transport, std::int64_t blockStart
         // Where the block starts within the bar and within its slice: both are host time modulo a length.
         recordIndex.start (blockStartTime, barLength);
         slicePhase.start (blockStartTime, slice);
+        currentBar = std::llround (((double) blockStartTime - recordIndex.value()) / barLength);
         return;
     }
 
@@ -71,6 +68,7 @@ void SliceClock::startBlock (const Transport& transport, std::int64_t blockStart
     }
 
     blockBarStartPpq = barStart;
+    currentBar = std::llround (barStart / barQuarters);
     recordIndex.startAt (juce::jlimit (0.0, std::nextafter (barLength, 0.0), offset), barLength);
     slicePhase.startAt (std::fmod (recordIndex.value(), slice), slice);
 }
@@ -90,6 +88,9 @@ bool SliceClock::advance() noexcept
     // Following the host's bars, it is the first sample of each of the host's slices.
     auto onBoundary = slicePhase.value() < 1.0;
     slicePhase.advance();
+
+    if (recordIndex.value() < offset)
+        ++currentBar;
 
     if (followingHost)
     {

@@ -49,6 +49,10 @@ public:
     /** Moves on by one sample; returns true when the sample it leaves starts a slice. */
     bool advance() noexcept;
 
+    /** Which bar the current sample lies in, counted from the song's start: from the host's time 0 at the
+        current tempo, or in the host's meter from its bar lines. */
+    std::int64_t bar() const noexcept { return currentBar; }
+
     /** The slice of the bar that holds a place in it. */
     int sliceAt (double offsetInBar) const noexcept { return juce::jmin (slices - 1, (int) (offsetInBar / slice)); }
 
@@ -82,4 +86,5 @@ private:
     double blockBarStartPpq = 0.0;
     double barQuarters = beatsPerBar;
     std::int64_t lastSliceKey = std::numeric_limits<std::int64_t>::min();
+    std::int64_t currentBar = 0;
 };

@@ -1,5 +1,6 @@
 #include "plugin/BrakkelAudioProcessor.h"
 #include "editor/BrakkelEditor.h"
+#include "state/HostPresetState.h"
 #include "state/ParameterDocument.h"
 #include "state/ParameterLayout.h"
 #include "state/SessionDocument.h"
@@ -46,7 +47,7 @@ bool BrakkelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 juce::AudioProcessorEditor* BrakkelAudioProcessor::createEditor()
 {
     return new BrakkelEditor ({ *this, parameters, glitchEngine.display(), glitchEngine.recording(), *this,
-                                engageNoteReceived, hostPosition.bars() });
+                                engageNoteReceived, hostPosition.bars(), glitchEngine.decisions() });
 }
 
 GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
@@ -151,7 +152,10 @@ void BrakkelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr)
         return;
 
-    readFrom (*xml);
+    // A factory program picked in the host's own preset browser sets the parameters only, as the Options
+    // menu applies it: the window, the scope and the other settings stay as the user has them.
+    if (! isHostPresetState (*xml))
+        readFrom (*xml);
 
     if (xml->hasTagName (parameters.state.getType()))
         SessionDocument::applyParameterDocument (parameters, *xml);

@@ -42,7 +42,7 @@ ParameterRow percent (const char* id, const char* name, float S::*field, int key
     return row;
 }
 
-const std::array<ParameterRow, 34> table = []
+const std::array<ParameterRow, 35> table = []
 {
     auto pdc = integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay);
     pdc.ownDefault = 0.0f;
@@ -55,7 +55,7 @@ const std::array<ParameterRow, 34> table = []
                               ParameterTexts::frequency);
     cutoff.centre = 1000.0f;
 
-    return std::array<ParameterRow, 34>{ {
+    return std::array<ParameterRow, 35>{ {
         toggle (ID::engage, "Engage Glitch", &S::engage, "On", "Off", engageNote),
         toggle (ID::tripletMode, "Slice Sync", &S::tripletMode, "1/8T", "1/16"),
         toggle (ID::passThru, "Pass through", &S::passThru, "Pass", "Block", 62),
@@ -93,6 +93,9 @@ const std::array<ParameterRow, 34> table = []
         cutoff,
         percent (ID::filterResonance, "Filter Resonance", &S::filterResonance),
         continuous (ID::filterSweep, "Filter Sweep", -2.0f, 2.0f, 0.01f, &S::filterSweep, ParameterTexts::octaves),
+
+        // A glitch pattern that loops.
+        integer (ID::patternBars, "Pattern", 0, 4, &S::pattern, ParameterTexts::pattern),
     } };
 }();
 } // namespace
@@ -112,7 +115,7 @@ float ParameterRow::defaultValue() const noexcept
         field);
 }
 
-const std::array<ParameterRow, 34>& parameterTable() noexcept
+const std::array<ParameterRow, 35>& parameterTable() noexcept
 {
     return table;
 }

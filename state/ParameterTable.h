@@ -47,6 +47,7 @@ inline constexpr auto filterMode = "filter_mode";
 inline constexpr auto filterFrequency = "filter_frequency";
 inline constexpr auto filterResonance = "filter_resonance";
 inline constexpr auto filterSweep = "filter_sweep";
+inline constexpr auto patternBars = "pattern_bars";
 } // namespace ParameterIDs
 
 /** Which parameter object a host sees: an on/off switch, a whole number, a percentage in tenths, or a
@@ -96,7 +97,7 @@ struct ParameterRow
 };
 
 /** Every host parameter in the order hosts list them, which is also the order of creation. */
-const std::array<ParameterRow, 34>& parameterTable() noexcept;
+const std::array<ParameterRow, 35>& parameterTable() noexcept;
 
 /** The row of a parameter ID, or null. */
 const ParameterRow* findParameterRow (juce::StringRef id) noexcept;

@@ -1,4 +1,5 @@
 #include "state/ParameterTexts.h"
+#include "engine/GlitchSettings.h"
 #include "engine/MixAmount.h"
 
 #include <cmath>
@@ -61,6 +62,12 @@ juce::String frequency (float hertz)
         return juce::String (juce::roundToInt (hertz)) + " Hz";
 
     return juce::String (hertz / 1000.0f, hertz < 9995.0f ? 2 : 1) + " kHz";
+}
+
+juce::String pattern (int index)
+{
+    const auto bars = patternBars (index);
+    return bars == 0 ? juce::String ("Free") : juce::String (bars) + (bars == 1 ? " bar" : " bars");
 }
 
 juce::String octaves (float value)

@@ -31,4 +31,6 @@ juce::String frequency (float hertz);
 
 /** "-1.00 oct", "0.00 oct", "+0.50 oct": octaves per repeat. */
 juce::String octaves (float value);
+/** "Free", "1 bar", "2 bars", "4 bars", "8 bars": the pattern length. */
+juce::String pattern (int index);
 } // namespace ParameterTexts

@@ -182,3 +182,44 @@ TEST (AboutText, TheVstNoticeAppearsInTheVst3WrapperOnly)
 
     EXPECT_EQ (vrm::resolveAboutMarkers ("{{VST}}a{{VST}}", juce::AudioProcessor::wrapperType_AudioUnit), "a");
 }
+
+TEST (AboutText, SaysBrakkelIsFreeSoftwareWithoutWarrantyWhereItsSourceIsAndWhatItIsMadeWith)
+{
+    const auto credits = vrm::aboutCredits();
+
+    EXPECT_TRUE (credits.contains ("Copyright (c) 2026 vorralune.\n"));
+    EXPECT_FALSE (credits.containsIgnoreCase ("all rights reserved"));
+
+    // What the AGPL asks an interactive program to show: the copyright, the licence and how to read it,
+    // that there is no warranty, and where the source is.
+    for (const auto* notice :
+         { "free software", "GNU Affero General Public License", "either version 3 of the License", "any later version",
+           "WITHOUT ANY WARRANTY", "https://www.gnu.org/licenses/agpl-3.0.html", "source code",
+           JucePlugin_ManufacturerWebsite })
+        EXPECT_TRUE (credits.contains (notice)) << notice;
+
+    // Every library in the binaries, each with its licence, in one line of its own.
+    struct Library
+    {
+        const char* name;
+        const char* licence;
+    };
+
+    const Library libraries[] = {
+        { "JUCE", "GNU AGPL v3" },     { "VST3 SDK", "GNU GPL v3" },          { "LV2", "ISC licence" },
+        { "HarfBuzz", "MIT licence" }, { "SheenBidi", "Apache License 2.0" }, { "Manrope", "SIL Open Font License 1.1" }
+    };
+
+    const auto lines = juce::StringArray::fromLines (credits);
+
+    for (const auto& library : libraries)
+    {
+        SCOPED_TRACE (library.name);
+        auto found = false;
+
+        for (const auto& line : lines)
+            found = found || (line.contains (library.name) && line.contains (library.licence));
+
+        EXPECT_TRUE (found);
+    }
+}

@@ -238,6 +238,55 @@ TEST_F (EditorFixture, TheShapingControlsAreStyledAsThePanelsKnobsAndSwitches)
     EXPECT_EQ (strip.filterMode->slider->getMaximum(), 3.0);
 }
 
+TEST_F (EditorFixture, SaysThereIsNoRecordingWithTheScopeShownOrHidden)
+{
+    for (const auto scopeShown : { true, false })
+    {
+        SCOPED_TRACE (scopeShown ? "with the scope" : "without the scope");
+        processor.showWaveform = scopeShown;
+
+        processor.prepareToPlay (48000.0, 512);
+        const auto withRecording = snapshot (*open());
+
+        // A rate with no memory for a minute of recording: brakkel passes the audio through, and says so.
+        processor.prepareToPlay (5.0e6, 512);
+        ASSERT_TRUE (processor.engine().display().recordingUnavailable.load());
+        const auto editor = open();
+        const auto withoutRecording = snapshot (*editor);
+
+        auto changed = 0;
+
+        for (int y = 0; y < withRecording.getHeight(); ++y)
+            for (int x = 0; x < withRecording.getWidth(); ++x)
+                changed += withRecording.getPixelAt (x, y) != withoutRecording.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_GT (changed, 500) << "the notice is written where it can be seen";
+        EXPECT_TRUE (coveredLettering (*editor).empty()) << "the notice covers none of the plate's lettering";
+
+        // A picture for people to look at, beside the test binary in the build folder.
+        const auto picture = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                 .getSiblingFile (juce::String ("editor-no-recording-") +
+                                                  (scopeShown ? "with" : "without") + "-scope.png");
+        picture.deleteFile();
+        juce::FileOutputStream out (picture);
+
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (withoutRecording, out);
+    }
+
+    // Hiding the scope while the window is open brings the notice onto the panel at once, and showing it
+    // again takes it away.
+    processor.showWaveform = true;
+    const auto editor = open();
+    EXPECT_FALSE (editor->recordingNotice.isVisible());
+    editor->toggleWaveform();
+    EXPECT_TRUE (editor->recordingNotice.isVisible());
+    editor->toggleWaveform();
+    EXPECT_FALSE (editor->recordingNotice.isVisible());
+
+    processor.releaseResources();
+}
+
 TEST_F (EditorFixture, TheMinimumKnobIsTintedOnceWhileAboveTheMaximum)
 {
     setPlain ("min_glitch_length", 1.0f);

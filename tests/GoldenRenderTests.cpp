@@ -321,9 +321,9 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     }
 
     EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
-    EXPECT_EQ (hashOf (added), 0x80195e627c4a8c2bull) << added;
+    EXPECT_EQ (hashOf (added), 0x3ccf8edaa583c1b6ull) << added;
 
     // The sessions hold the added parameters too, at their defaults, and the added settings (the shaping
     // strip shown) among the root's attributes.
-    EXPECT_EQ (all.value, 0xc9dc9089e2247172ull);
+    EXPECT_EQ (all.value, 0x585fed28fbfe05f7ull);
 }

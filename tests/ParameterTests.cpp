@@ -51,6 +51,9 @@ const Expected expectedParameters[] = {
     { "filter_frequency", "Filter Frequency", 'f', 20, 20000, 0, 1000.0f, "1.00 kHz" },
     { "filter_resonance", "Filter Resonance", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
     { "filter_sweep", "Filter Sweep", 'f', -2, 2, 0.01f, 0.0f, "0.00 oct" },
+
+    // A looping pattern: free by default.
+    { "pattern_bars", "Pattern", 'i', 0, 4, 1, 0, "Free" },
 };
 } // namespace
 
@@ -235,6 +238,8 @@ TEST (Parameters, ValueTexts)
         { "filter_frequency", 12500.0f, "12.5 kHz" },
         { "filter_sweep", 0.5f, "+0.50 oct" },
         { "filter_sweep", -1.0f, "-1.00 oct" },
+        { "pattern_bars", 1.0f, "1 bar" },
+        { "pattern_bars", 4.0f, "8 bars" },
     };
 
     for (const auto& [id, value, text] : cases)

@@ -1,5 +1,6 @@
 #include "ProcessorHarness.h"
 #include "state/FactoryPrograms.h"
+#include "state/HostPresetState.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,62 @@ TEST (Presets, LoadPresetXmlChangesParametersOnly)
     EXPECT_EQ (plain (p, "user_length"), 99.0f);
 }
 
+TEST (HostPresets, APresetFromTheHostsBrowserSetsWhatTheOptionsMenuSetsAndNoSetting)
+{
+    for (const auto& program : factoryPrograms())
+    {
+        SCOPED_TRACE (program.name);
+        BrakkelAudioProcessor viaMenu;
+        viaMenu.loadPresetXml (program.xml);
+
+        // Settings and parameters where no program leaves them.
+        BrakkelAudioProcessor viaHost;
+        viaHost.guiSize = 0.5f;
+        viaHost.showWaveform = false;
+        viaHost.useMidi = false;
+        viaHost.reverseGuard = true;
+        viaHost.followHostBars = true;
+
+        for (const auto& [id, value] : { std::pair{ "triplet_mode", 1.0f }, std::pair{ "pdc", 300.0f },
+                                         std::pair{ "deterministic", 1.0f }, std::pair{ "random_seed", 99.0f } })
+            setPlain (viaHost, id, value);
+
+        const auto state = hostPresetState (program);
+        viaHost.setStateInformation (state.getData(), (int) state.getSize());
+
+        EXPECT_EQ (allValues (viaHost), allValues (viaMenu));
+        EXPECT_EQ (viaHost.guiSize, 0.5f);
+        EXPECT_FALSE (viaHost.showWaveform);
+        EXPECT_FALSE (viaHost.useMidi);
+        EXPECT_TRUE (viaHost.reverseGuard);
+        EXPECT_TRUE (viaHost.followHostBars);
+
+        // What the host saves afterwards is a session again, with the settings as they are.
+        juce::MemoryBlock saved;
+        viaHost.getStateInformation (saved);
+        const auto document = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (document, nullptr);
+        EXPECT_FALSE (isHostPresetState (*document));
+        EXPECT_EQ (document->getDoubleAttribute ("gui_size"), 0.5);
+    }
+}
+
+TEST (HostPresets, ASessionIsNeverTakenForAPreset)
+{
+    BrakkelAudioProcessor p;
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    const auto session = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (session, nullptr);
+    EXPECT_FALSE (isHostPresetState (*session));
+
+    const auto preset = hostPresetState (program ("Triplet Trouble"));
+    const auto document = juce::AudioProcessor::getXmlFromBinary (preset.getData(), (int) preset.getSize());
+    ASSERT_NE (document, nullptr);
+    EXPECT_TRUE (isHostPresetState (*document));
+    EXPECT_EQ (document->getNumAttributes(), 1) << "the program's own window size and scope setting are left out";
+}
+
 TEST (FactoryPrograms, ElevenInFourCategoriesThenThreeThatShapeTheRepeats)
 {
     juce::StringArray listing;
@@ -319,9 +376,9 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
     const std::vector<const char*> newer = { "deterministic", "random_seed" };
     const std::vector<const char*> withTriplet = { "min_glitch_length", "pdc", "deterministic", "random_seed" };
 
-    // The eleven original programs know the 27 original parameters; the Shaping ones know every parameter.
-    constexpr int original = 27;
-    const auto everyParameter = (int) parameterTable().size();
+    // The eleven original programs know the 27 original parameters; the Shaping ones those and the seven
+    // that shape a repeat's cycles.
+    constexpr int original = 27, withShaping = 34;
     const std::map<juce::String, std::vector<const char*>> absent = {
         { "Default", older },
         { "No Chance", older },
@@ -350,7 +407,7 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
         ASSERT_NE (xml, nullptr);
         const auto& missing = absent.at (program.name);
         const auto shaping = juce::String (program.category) == "Shaping";
-        EXPECT_EQ (xml->getNumChildElements(), (shaping ? everyParameter : original) - (int) missing.size());
+        EXPECT_EQ (xml->getNumChildElements(), (shaping ? withShaping : original) - (int) missing.size());
 
         for (const auto* id : missing)
             EXPECT_EQ (xml->getChildByAttribute ("id", id), nullptr) << id;

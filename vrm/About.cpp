@@ -185,12 +185,26 @@ juce::String resolveAboutMarkers (const juce::String& text, juce::AudioProcessor
 juce::String aboutCredits()
 {
     return "\n\n"
-           "Copyright (c) 2026 vorralune. All rights reserved.\n\n"
+           "Copyright (c) 2026 vorralune.\n\n"
            "Designed, drawn and programmed by vorralune.\n\n"
+           "brakkel is free software: you can redistribute it and/or modify it under the terms of the GNU Affero "
+           "General Public License as published by the Free Software Foundation, either version 3 of the License, "
+           "or (at your option) any later version.\n\n"
+           "brakkel is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the "
+           "implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU Affero General "
+           "Public License for more details.\n\n"
+           "Its source code, with the licence's text, is yours to have from " JucePlugin_ManufacturerWebsite
+           ". The licence is also at https://www.gnu.org/licenses/agpl-3.0.html.\n\n"
            "{{VST}}"
-           "Made with JUCE, the C++ framework for audio applications by Raw Material Software Limited, used under "
-           "its open-source licence.\n\n"
-           "The interface is set in Manrope by Mikhail Sharanda, used under the SIL Open Font License 1.1.\n\n"
+           "brakkel is made with:\n"
+           "JUCE by Raw Material Software Limited, under the GNU AGPL v3;\n"
+           "the VST3 SDK by Steinberg Media Technologies GmbH, under the GNU GPL v3 (in the VST3 plug-in);\n"
+           "the LV2 headers by Steve Harris, David Robillard and others, under the ISC licence (in the LV2 "
+           "plug-in);\n"
+           "HarfBuzz, the text shaper inside JUCE, by Behdad Esfahbod and others, under the MIT licence;\n"
+           "SheenBidi, the bidirectional text algorithm inside JUCE, by Muhammad Tayyab Akram, under the Apache "
+           "License 2.0;\n"
+           "the Manrope typeface by Mikhail Sharanda, under the SIL Open Font License 1.1.\n\n"
            "Dialog backgrounds are softened with Stack Blur, after the algorithm by Mario Klingemann.\n\n"
            "Thank you for making music with us.";
 }

@@ -102,8 +102,9 @@ juce::TextLayout layoutAboutText (const juce::String& text, float width);
     notice and a blank line in the VST3 wrapper, nothing in every other one. */
 juce::String resolveAboutMarkers (const juce::String& text, juce::AudioProcessor::WrapperType wrapper);
 
-/** The maker's credits: an ownership notice, the authorship and the notices for software the plug-in
-    contains. It begins with a blank line and holds the "{{VST}}" marker. */
+/** The maker's credits: the copyright, the authorship, the licence (free software under the GNU AGPL, no
+    warranty, where the source is) and the libraries the plug-in contains, each with its licence. It begins
+    with a blank line and holds the "{{VST}}" marker. */
 juce::String aboutCredits();
 
 /** The whole About text of a product: "name vVERSION" followed by the credits, with the marker resolved

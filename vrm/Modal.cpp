@@ -119,9 +119,9 @@ void Modal::show (const Options& options)
         body.content = options.content;
     }
 
-    const auto flags = options.flags;
-    okButton.setEnabled ((flags & okDisabled) == 0);
-    body.flags = flags;
+    const auto dialogFlags = options.flags;
+    okButton.setEnabled ((dialogFlags & okDisabled) == 0);
+    body.flags = dialogFlags;
     body.title = options.title;
     body.message = options.message;
 
@@ -132,13 +132,13 @@ void Modal::show (const Options& options)
         bodyHeight = options.height;
 
     const auto textHeight = measureMessageHeight (options.message, bodyWidth - messageMargins);
-    const auto titleHeight = (flags & showTitle) != 0 ? titleSpace : 0;
+    const auto titleHeight = (dialogFlags & showTitle) != 0 ? titleSpace : 0;
     int needed;
 
-    if ((flags & (showOK | showCancel)) != 0)
+    if ((dialogFlags & (showOK | showCancel)) != 0)
     {
-        okButton.setVisible ((flags & showOK) != 0);
-        cancelButton.setVisible ((flags & showCancel) != 0);
+        okButton.setVisible ((dialogFlags & showOK) != 0);
+        cancelButton.setVisible ((dialogFlags & showCancel) != 0);
         needed = textHeight + titleHeight + bottomSpaceWithButtons;
     }
     else

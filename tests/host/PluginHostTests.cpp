@@ -11,10 +11,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -162,9 +164,6 @@ struct ParameterRow
     float minimum, maximum, defaultValue;
     const char* defaultText;
     const char* lv2DefaultText;
-
-    /** The value halfway along the parameter's travel, for a skewed range (0: linear). */
-    float centre = 0.0f;
 };
 
 // clang-format off
@@ -200,9 +199,10 @@ const ParameterRow parameterRows[] = {
     { "repeat_decay",      "Repeat Decay",                     0, 100,        0,     "0.0%",        "0" },
     { "repeat_gate",       "Repeat Gate",                      5, 100,        100,   "100.0%",      "100" },
     { "filter_mode",       "Filter",                           0, 3,          0,     "Off",         "0" },
-    { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000", 1000 },
+    { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000" },
     { "filter_resonance",  "Filter Resonance",                 0, 100,        0,     "0.0%",        "0" },
     { "filter_sweep",      "Filter Sweep",                     -2, 2,         0,     "0.00 oct",    "0" },
+    { "pattern_bars",      "Pattern",                          0, 4,          0,     "Free",        "0" },
 };
 // clang-format on
 
@@ -217,18 +217,18 @@ const ParameterRow& rowFor (const char* id)
     throw std::logic_error ("unknown parameter");
 }
 
-/** A plain value as the host's parameter holds it. The VST3 host keeps the plug-in's skew; the LV2 host
-    runs over a port's plain range linearly. */
-float normalised (const ParameterRow& row, float value, Format format)
+float normalised (const ParameterRow& row, float value, Format format = Format::vst3)
 {
-    const auto linear = (value - row.minimum) / (row.maximum - row.minimum);
+    // The cutoff's travel has 1 kHz at its middle; every other range is linear. LV2 ports hold plain
+    // values, so an LV2 host's travel is linear for all of them.
+    if (juce::String (row.id) == "filter_frequency" && format == Format::vst3)
+    {
+        juce::NormalisableRange<float> range (row.minimum, row.maximum);
+        range.setSkewForCentre (1000.0f);
+        return range.convertTo0to1 (value);
+    }
 
-    if (row.centre <= 0.0f || format == Format::lv2)
-        return linear;
-
-    // A range skewed so that its centre lies halfway along: a power of the linear proportion.
-    const auto skew = std::log (0.5f) / std::log ((row.centre - row.minimum) / (row.maximum - row.minimum));
-    return std::pow (linear, skew);
+    return (value - row.minimum) / (row.maximum - row.minimum);
 }
 
 /** The ID a host knows a parameter by: VST3 numbers it from the plug-in's ID, LV2 names its URI. */
@@ -607,6 +607,175 @@ TEST_P (HostedPlugin, OpensAndClosesTheEditorWhilePlaying)
             else if (const auto difference = firstDifference (firstReplay, output))
                 ADD_FAILURE() << "two replays part at " << *difference;
         }
+    }
+}
+
+//==============================================================================
+/** A factory program as applying it from the Options menu leaves the parameters: its category, its name
+    and every parameter's value in the parameter's own units, from the reference program. */
+struct ReferenceProgram
+{
+    juce::String category, name;
+    std::map<juce::String, float> values;
+};
+
+const std::vector<ReferenceProgram>& referencePrograms()
+{
+    static const auto programs = []
+    {
+        std::vector<ReferenceProgram> result;
+        const auto file = juce::File::createTempFile (".xml");
+        juce::ChildProcess child;
+
+        if (! child.start (juce::StringArray{ BRAKKEL_REFERENCE_RENDER, "--programs", file.getFullPathName() }))
+            return result;
+
+        const auto messages = child.readAllProcessOutput();
+
+        if (child.getExitCode() != 0)
+        {
+            ADD_FAILURE() << "the reference program failed: " << messages;
+            return result;
+        }
+
+        if (const auto xml = juce::parseXML (file))
+        {
+            for (const auto* program : xml->getChildWithTagNameIterator ("program"))
+            {
+                ReferenceProgram reference{ program->getStringAttribute ("category"),
+                                            program->getStringAttribute ("name"),
+                                            {} };
+
+                if (const auto* document = program->getFirstChildElement())
+                    for (const auto* parameter : document->getChildWithTagNameIterator ("PARAM"))
+                        reference.values[parameter->getStringAttribute ("id")] =
+                            (float) parameter->getDoubleAttribute ("value");
+
+                result.push_back (reference);
+            }
+        }
+
+        file.deleteFile();
+        return result;
+    }();
+
+    return programs;
+}
+
+/** Where a VST3 host finds a factory program: its .vstpreset file in the preset folder. */
+juce::File vst3PresetFile (const ReferenceProgram& program)
+{
+    return juce::File (BRAKKEL_VST3_PRESETS).getChildFile (program.category).getChildFile (program.name + ".vstpreset");
+}
+
+/** Loads a factory program the way a host's preset browser does: an LV2 host applies the bundle's preset
+    of that name, a VST3 host hands the plug-in the state in its preset file. */
+bool loadFactoryPreset (juce::AudioPluginInstance& instance, Format format, const ReferenceProgram& program)
+{
+    if (format == Format::lv2)
+    {
+        for (int index = 0; index < instance.getNumPrograms(); ++index)
+        {
+            if (instance.getProgramName (index) == program.name)
+            {
+                instance.setCurrentProgram (index);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    // The VST3 SDK's own reader: it checks the file's class against the plug-in's and hands it the state.
+    struct PresetLoader final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
+
+        juce::MemoryBlock data;
+        bool loaded = false;
+    };
+
+    PresetLoader loader;
+
+    if (! vst3PresetFile (program).loadFileAsData (loader.data))
+        return false;
+
+    instance.getExtensions (loader);
+    return loader.loaded;
+}
+
+TEST (HostedPresets, TheLv2BundleOffersEveryFactoryProgramByNameAndNothingElse)
+{
+    auto instance = host->create (Format::lv2);
+    ASSERT_NE (instance, nullptr);
+
+    juce::StringArray offered, programs;
+
+    for (int index = 0; index < instance->getNumPrograms(); ++index)
+        offered.add (instance->getProgramName (index));
+
+    for (const auto& program : referencePrograms())
+        programs.add (program.name);
+
+    ASSERT_FALSE (programs.isEmpty());
+    offered.sort (false);
+    programs.sort (false);
+    EXPECT_EQ (offered, programs) << "the bundle offers: " << offered.joinIntoString (", ");
+}
+
+TEST (HostedPresets, TheVst3PresetFolderHoldsAFileForEveryFactoryProgramAndNothingElse)
+{
+    const juce::File folder (BRAKKEL_VST3_PRESETS);
+    juce::StringArray found, programs;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+        found.add (file.getRelativePathFrom (folder));
+
+    for (const auto& program : referencePrograms())
+        programs.add (vst3PresetFile (program).getRelativePathFrom (folder));
+
+    ASSERT_FALSE (programs.isEmpty());
+    found.sort (false);
+    programs.sort (false);
+    EXPECT_EQ (found, programs) << "the folder holds: " << found.joinIntoString (", ");
+}
+
+TEST_P (HostedPlugin, EveryFactoryPresetSetsWhatTheOptionsMenuSetsAndLeavesTheWindowAlone)
+{
+    prepare (*instance, playHead);
+
+    // Values no program has, so that every program must set each of them back.
+    const host_scenario::Setting elsewhere[] = {
+        { "engage", 0 }, { "triplet_mode", 1 },  { "min_glitch_length", 16 }, { "mix_amount", 51 },
+        { "pdc", 300 },  { "deterministic", 1 }, { "random_seed", 99 }
+    };
+    apply (*instance, GetParam(), elsewhere);
+    processStoppedBlock (*instance, playHead);
+
+    ASSERT_FALSE (referencePrograms().empty());
+
+    for (const auto& program : referencePrograms())
+    {
+        SCOPED_TRACE ((program.category + " / " + program.name).toStdString());
+        ASSERT_TRUE (loadFactoryPreset (*instance, GetParam(), program));
+        processStoppedBlock (*instance, playHead);
+
+        for (const auto& row : parameterRows)
+        {
+            SCOPED_TRACE (row.id);
+            ASSERT_EQ (program.values.count (row.id), 1u);
+            EXPECT_NEAR (parameterFor (*instance, GetParam(), row.id).getValue(),
+                         normalised (row, program.values.at (row.id), GetParam()), 1.0e-6f);
+        }
+
+        // A preset sets the parameters only: the window opens as it did, at two thirds with the repeat
+        // shaping strip and the scope.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 799);
+        EXPECT_EQ (editor->getHeight(), 430);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 }
 

@@ -18,6 +18,7 @@ set (installed_files
     .lv2/brakkel.lv2/dsp.ttl
     .lv2/brakkel.lv2/ui.ttl
     .lv2/brakkel.lv2/libbrakkel.so
+    .lv2/brakkel.lv2/presets.ttl
     .local/bin/brakkel
     .local/bin/brakkel-render
     .local/share/applications/${app_id}.desktop
@@ -25,6 +26,15 @@ set (installed_files
     .local/share/man/man1/brakkel.1.gz
     .local/share/man/man1/brakkel-render.1.gz)
 set (manifest "${HOME}/.local/share/brakkel/install-manifest")
+
+# The factory programs as VST3 presets, in the user's VST3 preset folder: every one the build made.
+file (GLOB_RECURSE vst3_presets RELATIVE "${BUILD}/presets/vst3" "${BUILD}/presets/vst3/*.vstpreset")
+if (NOT vst3_presets)
+    message (FATAL_ERROR "the build made no VST3 presets in ${BUILD}/presets/vst3")
+endif()
+foreach (preset IN LISTS vst3_presets)
+    list (APPEND installed_files ".vst3/presets/vorralune/brakkel/${preset}")
+endforeach()
 
 function (run_install)
     execute_process (

@@ -26,6 +26,7 @@ foreach (path
          ./usr/lib/lv2/brakkel.lv2/dsp.ttl
          ./usr/lib/lv2/brakkel.lv2/ui.ttl
          ./usr/lib/lv2/brakkel.lv2/libbrakkel.so
+         ./usr/lib/lv2/brakkel.lv2/presets.ttl
          ./usr/bin/brakkel
          ./usr/bin/brakkel-render
          ./usr/share/applications/com.vorralune.brakkel.desktop
@@ -39,6 +40,44 @@ foreach (path
         message (FATAL_ERROR "${path} is not in the package:\n${contents}")
     endif()
 endforeach()
+
+# Every factory program the build made as a VST3 preset, in the system's VST3 preset folder.
+file (GLOB_RECURSE vst3_presets RELATIVE "${BUILD}/presets/vst3" "${BUILD}/presets/vst3/*.vstpreset")
+if (NOT vst3_presets)
+    message (FATAL_ERROR "the build made no VST3 presets in ${BUILD}/presets/vst3")
+endif()
+foreach (preset IN LISTS vst3_presets)
+    string (FIND "${contents}" " ./usr/share/vst3/presets/vorralune/brakkel/${preset}\n" at)
+    if (at EQUAL -1)
+        message (FATAL_ERROR "the VST3 preset ${preset} is not in the package:\n${contents}")
+    endif()
+endforeach()
+
+# The copyright file gives the AGPL's text exactly as LICENSE has it (in Debian's format: every line
+# indented by one space, an empty line written " .").
+set (unpacked "${WORK}/unpacked")
+file (REMOVE_RECURSE "${unpacked}")
+execute_process (COMMAND dpkg-deb -x "${packages}" "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+file (READ "${unpacked}/usr/share/doc/brakkel/copyright" copyright)
+file (READ "${SOURCE}/LICENSE" licence)
+string (REGEX REPLACE "\n+$" "" licence "${licence}")
+string (REPLACE "\n" "\n " licence " ${licence}")
+string (REGEX REPLACE "\n \n" "\n .\n" licence "${licence}")
+string (FIND "${copyright}" "\nLicense: AGPL-3\n${licence}\n\n" at)
+if (at EQUAL -1)
+    message (FATAL_ERROR "the copyright file does not give the text of LICENSE as its AGPL-3 licence")
+endif()
+foreach (line "Files: *\nCopyright: 2026 vorralune\nLicense: AGPL-3+\n" "\nLicense: AGPL-3+\n"
+              "external/juce/modules/*\n" "VST3_SDK/*\n" "LV2_SDK/lv2/*\n" "harfbuzz/*\n" "sheenbidi/*\n"
+              "Manrope-*.ttf\n")
+    string (FIND "${copyright}" "${line}" at)
+    if (at EQUAL -1)
+        message (FATAL_ERROR "the copyright file lacks \"${line}\"")
+    endif()
+endforeach()
+if (copyright MATCHES "[Aa]ll rights reserved")
+    message (FATAL_ERROR "the copyright file still says all rights are reserved")
+endif()
 
 if (NOT contents MATCHES "-rwxr-xr-x root/root +[0-9]+ [-0-9]+ [:0-9]+ ./usr/bin/brakkel\n")
     message (FATAL_ERROR "/usr/bin/brakkel is not an executable owned by root:\n${contents}")

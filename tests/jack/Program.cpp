@@ -131,6 +131,24 @@ void Program::stop()
     }
 }
 
+bool Program::send (const std::string& text)
+{
+    if (input < 0)
+        return false;
+
+    for (size_t written = 0; written < text.size();)
+    {
+        const auto n = ::write (input, text.data() + written, text.size() - written);
+
+        if (n <= 0)
+            return false;
+
+        written += (size_t) n;
+    }
+
+    return true;
+}
+
 std::string Program::output() const
 {
     std::ifstream file (log);

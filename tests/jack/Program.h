@@ -36,6 +36,9 @@ public:
     /** What it has printed so far. */
     std::string output() const;
 
+    /** Writes `text` to its standard input (a console program's commands); false if it could not. */
+    bool send (const std::string& text);
+
     /** Runs a short program to its end and returns what it printed, or nothing if it failed or hung. */
     static std::optional<std::string> run (std::vector<std::string> arguments, const std::filesystem::path& logFile,
                                            std::chrono::milliseconds timeout = std::chrono::seconds (10));
