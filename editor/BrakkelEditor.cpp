@@ -1,4 +1,5 @@
 #include "editor/BrakkelEditor.h"
+#include "editor/PanelStyle.h"
 #include "state/FactoryPrograms.h"
 #include "state/ParameterTable.h"
 #include "vrm/uikit/Images.h"
@@ -10,16 +11,10 @@ namespace
 using vrm::UIKit::MarkStyle;
 using vrm::UIKit::WidgetType;
 
+using PanelStyle::knobOf;
+
 /** The seed field's text is 12 units high. */
 constexpr float seedFontHeight = 12.0f;
-
-/** The knobs' ring and pointer sweep: from lower left clockwise over the top to lower right. */
-constexpr double markStart = 585.0, markEnd = 855.0;
-
-vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget)
-{
-    return widget != nullptr ? dynamic_cast<vrm::UIKit::KnobSlider*> (widget->slider.get()) : nullptr;
-}
 } // namespace
 
 BrakkelEditor::BrakkelEditor (const EditorConnection& c)
@@ -31,6 +26,7 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     , diceButton (c.parameters)
     , optionsMenu (c.processor, *this, vrm::Legacy::ProgramList (factoryPrograms()))
     , scope (c.display, c.recording, *c.parameters.getRawParameterValue (ParameterIDs::pdc))
+    , shapingStrip (c.parameters, c.flags.showShaping)
     , recordingNotice (c.display.recordingUnavailable, c.flags.showWaveform)
     , tooltipWindow (this, 700)
     , delayCompensation (c.parameters)
@@ -140,24 +136,39 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     optionsMenu.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (optionsMenu);
 
+    // The strips under the front plate: their knobs' bubbles open to the left too.
+    for (auto* strip : strips)
+    {
+        strip->setScale (scale);
+        addChildComponent (*strip);
+        strip->setVisible (strip->shown);
+
+        for (const auto& [slider, distance] : strip->getSliders())
+            slider->setLookAndFeel (&popupLeftLaF);
+    }
+
     installOptionsMenuHooks();
 
     // The knobs' and the fader's value bubbles, below the dialogs. How far each opens from its control,
     // in panel units: the big knob's face leaves more room round it, the metal knobs stand close together.
-    const auto addBubble = [this] (const Widget& widget, float distance)
+    const auto addWidgetBubble = [this] (const Widget& widget, float distance)
     {
         if (widget != nullptr && widget->slider != nullptr)
-            valueBubbles.push_back ({ std::make_unique<vrm::UIKit::ValueBubble> (*widget->slider, *this), distance });
+            addBubble (*widget->slider, distance);
     };
 
     for (const auto* widget :
          { &mixAmount, &maxGlitchLength, &minGlitchLength, &randomChance, &reverseChance, &repeatChance })
-        addBubble (*widget, 10.0f);
+        addWidgetBubble (*widget, 10.0f);
 
-    addBubble (userLength, 18.0f);
+    addWidgetBubble (userLength, 18.0f);
 
     for (const auto& knob : repeatKnobs)
-        addBubble (knob, 5.0f);
+        addWidgetBubble (knob, 5.0f);
+
+    for (const auto* strip : strips)
+        for (const auto& [slider, distance] : strip->getSliders())
+            addBubble (*slider, distance);
 
     addChildComponent (delayCompensation);
     setKeyboardOrder();
@@ -204,12 +215,13 @@ void BrakkelEditor::configureKnob (Widget& widget, int numMarks, vrm::UIKit::Mar
     if (knob == nullptr)
         return;
 
-    knob->markStartAngle = markStart;
-    knob->markEndAngle = markEnd;
-    knob->numMarks = numMarks;
-    knob->markStyle = markStyle;
-    knob->updateMarks();
+    PanelStyle::styleKnob (*knob, numMarks, markStyle);
     knob->setLookAndFeel (&popupLeftLaF);
+}
+
+void BrakkelEditor::addBubble (juce::Slider& slider, float distance)
+{
+    valueBubbles.push_back ({ std::make_unique<vrm::UIKit::ValueBubble> (slider, *this), distance });
 }
 
 std::vector<juce::Slider*> BrakkelEditor::slidersUsingPopupLeft() const
@@ -224,6 +236,10 @@ std::vector<juce::Slider*> BrakkelEditor::slidersUsingPopupLeft() const
     for (const auto& knob : repeatKnobs)
         if (knob != nullptr && knob->slider != nullptr)
             sliders.push_back (knob->slider.get());
+
+    for (const auto* strip : strips)
+        for (const auto& [slider, distance] : strip->getSliders())
+            sliders.push_back (slider);
 
     return sliders;
 }
@@ -264,8 +280,8 @@ void BrakkelEditor::checkMinimumTint (bool changedByMaximum)
 
 void BrakkelEditor::setKeyboardOrder()
 {
-    // Tab goes through the panel as it reads: left to right, section by section. The delay panel, when it
-    // shows across the top, comes first.
+    // Tab goes through the panel as it reads: left to right, section by section, then through the strips
+    // under it, each in its own order. The delay panel, when it shows across the top, comes first.
     const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
     std::vector<juce::Component*> order{ &delayCompensation,   of (passThru),       engageButton.get(),
                                          of (tripletMode),     of (preserveBuffer), of (randomChance),
@@ -279,6 +295,9 @@ void BrakkelEditor::setKeyboardOrder()
     for (auto* c : { of (enableEnvelope), of (envelopeLength), of (deterministic),
                      static_cast<juce::Component*> (&randomSeedField), static_cast<juce::Component*> (&diceButton) })
         order.push_back (c);
+
+    for (auto* strip : strips)
+        order.push_back (strip);
 
     int position = 1;
 
@@ -313,6 +332,11 @@ void BrakkelEditor::installOptionsMenuHooks()
 
         menu.addItem ("Show waveform", true, flags.showWaveform.load(),
                       whileOpen ([] (BrakkelEditor& e) { e.toggleWaveform(); }));
+
+        for (size_t i = 0; i < strips.size(); ++i)
+            menu.addItem (strips[i]->menuText, true, strips[i]->shown.load(),
+                          whileOpen ([i] (BrakkelEditor& e) { e.toggleStrip (*e.strips[i]); }));
+
         menu.addItem ("Scope PDC...", whileOpen ([] (BrakkelEditor& e) { e.delayCompensation.setVisible (true); }));
         menu.addItem (
             "Reverse guard", true, flags.reverseGuard.load(),
@@ -355,16 +379,48 @@ void BrakkelEditor::setScale (float newScale)
     focusRing.setScale (scale);
     randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
 
+    for (auto* strip : strips)
+        strip->setScale (scale);
+
     sizeWindow();
     applyValueBubbles();
     resized();
 }
 
+int BrakkelEditor::getBaseHeight() const
+{
+    auto height = baseHeightWithoutScope;
+
+    for (const auto* strip : strips)
+        if (strip->shown)
+            height += strip->baseHeight;
+
+    return flags.showWaveform ? height + scopeBaseHeight : height;
+}
+
 void BrakkelEditor::sizeWindow()
 {
-    // Keeps the window's position: only its size follows the scale and the scope strip.
-    const auto height = flags.showWaveform ? baseHeightWithScope : baseHeightWithoutScope;
-    setSize ((int) (baseWidth * scale), (int) (height * scale));
+    // Keeps the window's position: only its size follows the scale, the strips and the scope strip.
+    setSize ((int) (baseWidth * scale), (int) ((float) getBaseHeight() * scale));
+}
+
+int BrakkelEditor::getPlateBottom() const
+{
+    for (const auto* strip : strips)
+        if (strip->shown)
+            return strip->getY();
+
+    return flags.showWaveform ? scope.getY() : getHeight();
+}
+
+void BrakkelEditor::toggleStrip (FoldingStrip& strip)
+{
+    const auto shown = ! strip.shown.load();
+    strip.shown.exchange (shown);
+
+    sizeWindow();
+    strip.setVisible (shown);
+    resized();
 }
 
 void BrakkelEditor::toggleWaveform()
@@ -380,13 +436,14 @@ void BrakkelEditor::toggleWaveform()
 
 void BrakkelEditor::paint (juce::Graphics& g)
 {
-    // A thin white separator between the panel picture and the scope: 10 pixels, not scaled.
-    const auto height = getHeight();
-    const auto bottom = juce::jmin (height, (int) (148 * scale));
-    const auto rest = height - bottom;
-    const auto strip = juce::jmin (rest, 10);
-    g.setColour (juce::Colours::white);
-    g.fillRect (0, rest - strip, getWidth(), strip);
+    // A thin white separator between the panel picture and what lies under it (a strip or the scope): a
+    // band of 10 pixels, not scaled, above it, mostly under the picture.
+    if (const auto under = getPlateBottom(); under < getHeight())
+    {
+        const auto band = juce::jmin (under, 10);
+        g.setColour (juce::Colours::white);
+        g.fillRect (0, under - band, getWidth(), band);
+    }
 
     // The picture is 1200 × 368: the source rectangle is clipped to it, so it is drawn at the top with
     // the same scale as the whole 1200 × 519 panel.
@@ -403,14 +460,13 @@ void BrakkelEditor::resized()
     const auto centre = [s] (juce::Component* c, float cx, float cy, float w, float h)
     {
         if (c != nullptr)
-            c->setBounds ((int) (cx * s) - (int) (w * s) / 2, (int) (cy * s) - (int) (h * s) / 2, (int) (w * s),
-                          (int) (h * s));
+            c->setBounds (PanelStyle::byCentre (s, cx, cy, w, h));
     };
 
     const auto box = [s] (juce::Component* c, float x, float y, float w, float h)
     {
         if (c != nullptr)
-            c->setBounds ((int) (x * s), (int) (y * s), (int) (w * s), (int) (h * s));
+            c->setBounds (PanelStyle::byCorner (s, x, y, w, h));
     };
 
     const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
@@ -448,10 +504,31 @@ void BrakkelEditor::resized()
         x += 55.5f;
     }
 
+    auto stackBottom = height;
+
     if (flags.showWaveform)
     {
-        const auto h = juce::jmin (height, (int) (150 * s));
+        const auto h = juce::jmin (height, (int) (scopeBaseHeight * s));
         scope.setBounds (0, height - h, width, h);
+        stackBottom = height - h;
+    }
+
+    // The strips that show stack down from under the front plate; the last one reaches the scope (or the
+    // window's bottom), whatever the rounding of the units above it.
+    std::vector<FoldingStrip*> stacked;
+
+    for (auto* strip : strips)
+        if (strip->shown)
+            stacked.push_back (strip);
+
+    auto top = baseHeightWithoutScope;
+
+    for (size_t i = 0; i < stacked.size(); ++i)
+    {
+        const auto y = (int) ((float) top * s);
+        top += stacked[i]->baseHeight;
+        const auto bottom = i + 1 == stacked.size() ? stackBottom : (int) ((float) top * s);
+        stacked[i]->setBounds (0, y, width, juce::jmax (0, bottom - y));
     }
 
     box (&optionsMenu, 1093, 94, 61, 22);

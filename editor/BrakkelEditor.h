@@ -6,13 +6,14 @@
 #include "editor/EngageButton.h"
 #include "editor/RecordingNotice.h"
 #include "editor/Scope.h"
-#include "vrm/uikit/LeftClickOnly.h"
+#include "editor/ShapingStrip.h"
 #include "vrm/ScrubbableInput.h"
 #include "vrm/legacy/AudioProcessorEditorWithModals.h"
 #include "vrm/legacy/OptionsMenu.h"
 #include "vrm/uikit/FocusHome.h"
 #include "vrm/uikit/FocusRing.h"
 #include "vrm/uikit/Knobs.h"
+#include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/uikit/ParameterWidget.h"
 #include "vrm/uikit/VRMLaF.h"
 #include "vrm/uikit/ValueBubble.h"
@@ -24,9 +25,10 @@ public:
     int getSliderPopupPlacement (juce::Slider&) override { return juce::BubbleComponent::left; }
 };
 
-/** The plug-in window: every control on the front-plate picture, attached to its parameter, the scope
-    along the bottom, all scaled by one factor (0.5, 0.666 or 1). Geometry is written in units of a
-    1200 × 519 panel. */
+/** The plug-in window: every control on the front-plate picture, attached to its parameter, the strips
+    the Options menu shows under it (the repeat shaping), the scope along the bottom, all scaled by one
+    factor (0.5, 0.666 or 1). Geometry is written in units of a 1200 × 519 panel: the front plate is 369
+    units tall, each strip that shows adds its own height, and the scope 150. */
 class BrakkelEditor final : public vrm::Legacy::AudioProcessorEditorWithModals
 {
 public:
@@ -43,8 +45,19 @@ public:
     /** "Show waveform": shows or hides the scope strip and resizes the window to match. */
     void toggleWaveform();
 
-    /** The window's height in panel units with and without the scope strip. */
+    /** "Show ..." of a strip: shows or hides it and resizes the window to match. */
+    void toggleStrip (FoldingStrip& strip);
+
+    /** The window's height in panel units: the front plate, the strips that show and the scope if it shows. */
+    int getBaseHeight() const;
+
+    /** Where the strips and the scope begin under the front plate, in pixels; the window's height when
+        nothing shows under it. */
+    int getPlateBottom() const;
+
+    /** The window's width, and its height with the scope and without it or any strip, in panel units. */
     static constexpr int baseWidth = 1200, baseHeightWithScope = 519, baseHeightWithoutScope = 369;
+    static constexpr int scopeBaseHeight = baseHeightWithScope - baseHeightWithoutScope;
 
     EditorConnection connection;
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -70,6 +83,11 @@ public:
 
     vrm::Legacy::OptionsMenu<vrm::Legacy::AudioProcessorBase, BrakkelEditor> optionsMenu;
     Scope scope;
+
+    /** The strips under the front plate, and all of them in the order they stack, top down. */
+    ShapingStrip shapingStrip;
+    const std::vector<FoldingStrip*> strips{ &shapingStrip };
+
     RecordingNotice recordingNotice;
     juce::TooltipWindow tooltipWindow;
     PopupLeftLaF popupLeftLaF;
@@ -91,6 +109,7 @@ public:
 private:
     Widget makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type);
     void configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle);
+    void addBubble (juce::Slider& slider, float distance);
     void checkMinimumTint (bool changedByMaximum);
     void applyValueBubbles();
     void sizeWindow();

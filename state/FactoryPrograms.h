@@ -10,5 +10,6 @@ struct FactoryProgram
     const char* xml;
 };
 
-/** The eleven factory programs, grouped by category, in menu order. */
+/** The factory programs, grouped by category, in menu order: the eleven original ones first, then the
+    three of the Shaping category. */
 std::span<const FactoryProgram> factoryPrograms();

@@ -9,6 +9,7 @@ const juce::Identifier showWaveformAttribute ("show_waveform");
 const juce::Identifier useMidiAttribute ("use_midi");
 const juce::Identifier reverseGuardAttribute ("reverse_guard");
 const juce::Identifier followHostBarsAttribute ("follow_host_bars");
+const juce::Identifier showShapingAttribute ("show_shaping");
 } // namespace
 
 void SessionFlags::writeTo (juce::XmlElement& xml) const
@@ -18,6 +19,7 @@ void SessionFlags::writeTo (juce::XmlElement& xml) const
     xml.setAttribute (useMidiAttribute, useMidi.load() ? 1 : 0);
     xml.setAttribute (reverseGuardAttribute, reverseGuard.load() ? 1 : 0);
     xml.setAttribute (followHostBarsAttribute, followHostBars.load() ? 1 : 0);
+    xml.setAttribute (showShapingAttribute, showShaping.load() ? 1 : 0);
 }
 
 void SessionFlags::readFrom (const juce::XmlElement& xml)
@@ -37,4 +39,7 @@ void SessionFlags::readFrom (const juce::XmlElement& xml)
 
     // Sessions from before this setting count bars from time 0, as they always did.
     followHostBars.exchange (xml.getBoolAttribute (followHostBarsAttribute, false));
+
+    // Sessions from before the shaping strip open without it, in a window of the size they had.
+    showShaping.exchange (xml.getBoolAttribute (showShapingAttribute, false));
 }

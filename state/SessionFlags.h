@@ -16,11 +16,14 @@ struct SessionFlags
     /** Slices follow the host's bar lines, time signature and tempo changes, where the host reports them. */
     std::atomic<bool> followHostBars{ false };
 
+    /** The repeat shaping strip shows under the front plate. A new instance shows it. */
+    std::atomic<bool> showShaping{ true };
+
     /** Writes them as attributes of a session document's root, after whatever it holds already. */
     void writeTo (juce::XmlElement& document) const;
 
     /** Reads them from a session document's root. A session from before a setting existed gets what it
-        meant then: the window at full size, the scope shown, bars from time 0; MIDI control and the reverse
-        guard keep their current values when absent. */
+        meant then: the window at full size, the scope shown, bars from time 0, no shaping strip (so its
+        window keeps its size); MIDI control and the reverse guard keep their current values when absent. */
     void readFrom (const juce::XmlElement& document);
 };

@@ -102,6 +102,13 @@ struct EditorOnScreen : ::testing::Test
             { "pdc", e.delayCompensation.slider.get() },
             { "deterministic", e.deterministic->getComponent() },
             { "random_seed", &e.randomSeedField },
+            { "repeat_pitch", e.shapingStrip.repeatPitch->getComponent() },
+            { "repeat_decay", e.shapingStrip.repeatDecay->getComponent() },
+            { "repeat_gate", e.shapingStrip.repeatGate->getComponent() },
+            { "filter_mode", e.shapingStrip.filterMode->getComponent() },
+            { "filter_frequency", e.shapingStrip.filterFrequency->getComponent() },
+            { "filter_resonance", e.shapingStrip.filterResonance->getComponent() },
+            { "filter_sweep", e.shapingStrip.filterSweep->getComponent() },
         };
 
         const char* repeats[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
@@ -214,7 +221,9 @@ TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
         name ("force_repeat"),      name ("repeat_3quarters"), name ("repeat_halfBar"), name ("repeat_1beat"),
         name ("repeat_three16ths"), name ("repeat_8th"),       name ("repeat_16th"),    name ("repeat_32nd"),
         name ("repeat_64th"),       name ("repeat_128th"),     name ("repeat_user"),    name ("enable_envelope"),
-        name ("envelope_length"),   name ("deterministic"),    name ("random_seed"),    "Roll Random Seed"
+        name ("envelope_length"),   name ("deterministic"),    name ("random_seed"),    "Roll Random Seed",
+        name ("repeat_pitch"),      name ("repeat_decay"),     name ("repeat_gate"),    name ("filter_mode"),
+        name ("filter_frequency"),  name ("filter_resonance"), name ("filter_sweep")
     };
 
     // The seed field takes part only while the seed is in use.
@@ -256,12 +265,23 @@ TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
     EXPECT_EQ (focused()->getTitle(), "Close delay compensation");
     press (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_EQ (focused()->getTitle(), expected[0]);
+
+    // With the shaping strip folded away, its controls leave the walk: from the dice Tab goes round.
+    editor->delayCompensation.setVisible (false);
+    editor->toggleStrip (editor->shapingStrip);
+    editor->diceButton.grabKeyboardFocus();
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), expected[0]);
 }
 
 TEST_F (EditorOnScreen, KeysStepKnobsAndFieldsAndPressSwitchesAsHostGestures)
 {
     open();
     setPlain ("random_seed", 1500000000.0f);
+
+    // The frequency steps along its knob's travel, a hundredth or a tenth of it, finely at the low end.
+    auto& frequency = parameter ("filter_frequency");
+    const auto frequencyAt = [&] (float travel) { return frequency.convertFrom0to1 (travel); };
 
     struct Case
     {
@@ -285,6 +305,16 @@ TEST_F (EditorOnScreen, KeysStepKnobsAndFieldsAndPressSwitchesAsHostGestures)
         { "pass_thru", 1.0f, juce::KeyPress (juce::KeyPress::spaceKey), 0.0f },
         { "pass_thru", 0.0f, juce::KeyPress (juce::KeyPress::returnKey), 1.0f },
         { "deterministic", 0.0f, juce::KeyPress (juce::KeyPress::spaceKey), 1.0f },
+        { "repeat_pitch", 0.0f, juce::KeyPress (juce::KeyPress::downKey), -0.3f },
+        { "repeat_pitch", -1.0f, juce::KeyPress (juce::KeyPress::pageDownKey), -3.4f },
+        { "repeat_decay", 0.0f, juce::KeyPress (juce::KeyPress::upKey), 1.0f },
+        { "repeat_gate", 100.0f, juce::KeyPress (juce::KeyPress::leftKey), 99.0f },
+        { "filter_mode", 0.0f, juce::KeyPress (juce::KeyPress::rightKey), 1.0f },
+        { "filter_mode", 1.0f, juce::KeyPress (juce::KeyPress::endKey), 3.0f },
+        { "filter_frequency", 1000.0f, juce::KeyPress (juce::KeyPress::upKey), frequencyAt (0.51f) },
+        { "filter_frequency", 1000.0f, juce::KeyPress (juce::KeyPress::pageDownKey), frequencyAt (0.4f) },
+        { "filter_frequency", 20.0f, juce::KeyPress (juce::KeyPress::upKey), frequencyAt (0.01f) },
+        { "filter_sweep", 0.0f, juce::KeyPress (juce::KeyPress::upKey), 0.04f },
     };
 
     std::map<juce::String, juce::Component*> controls;
@@ -359,16 +389,19 @@ TEST_F (EditorOnScreen, TheFocusedControlWearsARingAtEverySize)
     {
         open (scale);
 
-        for (auto* control : { editor->randomChance->getComponent(), editor->passThru->getComponent(),
-                               editor->userLength->getComponent(), editor->repeatKnobs[2]->getComponent(),
-                               static_cast<juce::Component*> (editor->engageButton.get()),
-                               static_cast<juce::Component*> (&editor->optionsMenu) })
+        for (auto* control :
+             { editor->randomChance->getComponent(), editor->passThru->getComponent(),
+               editor->userLength->getComponent(), editor->repeatKnobs[2]->getComponent(),
+               static_cast<juce::Component*> (editor->engageButton.get()),
+               static_cast<juce::Component*> (&editor->optionsMenu), editor->shapingStrip.filterMode->getComponent(),
+               editor->shapingStrip.filterFrequency->getComponent() })
         {
             control->grabKeyboardFocus();
             settle();
             EXPECT_TRUE (editor->focusRing.isVisible());
             EXPECT_EQ (editor->focusRing.getFollowed(), control);
-            EXPECT_TRUE (editor->focusRing.getBounds().contains (control->getBounds().getCentre()));
+            EXPECT_TRUE (editor->focusRing.getBounds().contains (
+                editor->getLocalArea (control, control->getLocalBounds()).getCentre()));
         }
 
         editor->randomChance->getComponent()->grabKeyboardFocus();
@@ -475,14 +508,16 @@ TEST_F (EditorOnScreen, TheStandalonesTransportComesFirstInTheSameOrder)
     ASSERT_NE (focused(), nullptr);
     EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Audio/MIDI...") << "the field holds no Tab";
 
-    // The walk goes round the whole window: from the panel's last control to the transport's first.
+    // The walk goes round the whole window: from the panel's last control, the shaping strip's last, to the
+    // transport's first.
+    const auto last = parameter ("filter_sweep").getName (100);
     window.grabKeyboardFocus();
     key (shiftTab);
-    EXPECT_EQ (focused()->getTitle(), "Roll Random Seed");
+    EXPECT_EQ (focused()->getTitle(), last);
     key (tab);
     EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Play");
     key (shiftTab);
-    EXPECT_EQ (focused()->getTitle(), "Roll Random Seed");
+    EXPECT_EQ (focused()->getTitle(), last);
 }
 
 TEST_F (EditorOnScreen, AWindowThatGetsKeysWithoutTheFocusStartsTheWalkAtTab)

@@ -106,16 +106,24 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     juce::StringArray order;
     auto items = topItems (*editor, order);
 
-    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Scope PDC...", "Reverse guard", "Follow host bars", "MIDI",
-                                           "UI Size", "Presets", "About..." }));
+    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Show repeat shaping", "Scope PDC...", "Reverse guard",
+                                           "Follow host bars", "MIDI", "UI Size", "Presets", "About..." }));
     EXPECT_TRUE (items.at ("Show waveform").isTicked);
+    EXPECT_TRUE (items.at ("Show repeat shaping").isTicked) << "a new instance shows the strip";
     EXPECT_FALSE (items.at ("Reverse guard").isTicked);
     EXPECT_FALSE (items.at ("Follow host bars").isTicked);
 
+    // 0.666 of 369 + 128 + 150 units, then without the scope, then without the strip as well.
+    EXPECT_EQ (editor->getHeight(), 430);
     items.at ("Show waveform").action();
     EXPECT_FALSE (processor.showWaveform);
-    EXPECT_EQ (editor->getHeight(), 245);
+    EXPECT_EQ (editor->getHeight(), 331);
     EXPECT_FALSE (editor->scope.isVisible());
+
+    items.at ("Show repeat shaping").action();
+    EXPECT_FALSE (processor.showShaping);
+    EXPECT_EQ (editor->getHeight(), 245);
+    EXPECT_FALSE (editor->shapingStrip.isVisible());
 
     items.at ("Scope PDC...").action();
     EXPECT_TRUE (editor->delayCompensation.isVisible());
@@ -130,6 +138,7 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     order.clear();
     items = topItems (*editor, order);
     EXPECT_FALSE (items.at ("Show waveform").isTicked);
+    EXPECT_FALSE (items.at ("Show repeat shaping").isTicked);
     EXPECT_TRUE (items.at ("Reverse guard").isTicked);
     EXPECT_TRUE (items.at ("Follow host bars").isTicked);
 }
@@ -201,7 +210,7 @@ TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
         if (it.getItem().action != nullptr)
             actions[it.getItem().text] = it.getItem().action;
 
-    ASSERT_EQ (actions.size(), 6u);
+    ASSERT_EQ (actions.size(), 7u);
     editor.reset();
 
     const auto midiDefault = processor.getSettings().getMidiDefaultFile();
@@ -209,6 +218,7 @@ TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
     {
         action();
         EXPECT_TRUE (processor.showWaveform) << name;
+        EXPECT_TRUE (processor.showShaping) << name;
         EXPECT_FALSE (processor.reverseGuard) << name;
         EXPECT_FALSE (processor.followHostBars) << name;
         EXPECT_TRUE (processor.useMidi) << name;

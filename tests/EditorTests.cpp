@@ -4,6 +4,7 @@
 #include "editor/BrakkelEditor.h"
 #include "plugin/BrakkelAudioProcessor.h"
 #include "vrm/uikit/Knobs.h"
+#include "vrm/uikit/Switches.h"
 
 #include <gtest/gtest.h>
 
@@ -31,31 +32,47 @@ struct EditorFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (EditorFixture, WindowSizeAtEveryScaleWithAndWithoutTheScope)
+TEST_F (EditorFixture, WindowSizeAtEveryScaleWithAndWithoutTheScopeAndTheShapingStrip)
 {
-    const std::tuple<float, bool, int, int> cases[] = {
-        { 0.666f, true, 799, 345 }, { 0.666f, false, 799, 245 }, { 0.5f, true, 600, 259 },
-        { 0.5f, false, 600, 184 },  { 1.0f, true, 1200, 519 },   { 1.0f, false, 1200, 369 },
+    // The front plate is 369 units tall, the shaping strip 128 and the scope 150; without the strip the
+    // window has the sizes it always had.
+    struct Case
+    {
+        float scale;
+        bool scope, shaping;
+        int width, height;
     };
 
-    for (const auto& [scale, shown, width, height] : cases)
+    const Case cases[] = {
+        { 0.666f, true, false, 799, 345 }, { 0.666f, false, false, 799, 245 }, { 0.5f, true, false, 600, 259 },
+        { 0.5f, false, false, 600, 184 },  { 1.0f, true, false, 1200, 519 },   { 1.0f, false, false, 1200, 369 },
+        { 0.666f, true, true, 799, 430 },  { 0.666f, false, true, 799, 331 },  { 0.5f, true, true, 600, 323 },
+        { 0.5f, false, true, 600, 248 },   { 1.0f, true, true, 1200, 647 },    { 1.0f, false, true, 1200, 497 },
+    };
+
+    for (const auto& c : cases)
     {
-        processor.guiSize = scale;
-        processor.showWaveform = shown;
+        SCOPED_TRACE (juce::String (c.scale) + (c.scope ? " with the scope" : "") +
+                      (c.shaping ? " with the shaping strip" : ""));
+        processor.guiSize = c.scale;
+        processor.showWaveform = c.scope;
+        processor.showShaping = c.shaping;
         const auto editor = open();
-        EXPECT_EQ (editor->getWidth(), width) << scale << (shown ? " shown" : " hidden");
-        EXPECT_EQ (editor->getHeight(), height) << scale << (shown ? " shown" : " hidden");
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
 
         editor->setScale (1.0f);
         EXPECT_EQ (editor->getWidth(), 1200);
-        EXPECT_EQ (editor->getHeight(), shown ? 519 : 369);
+        EXPECT_EQ (editor->getHeight(), 369 + (c.shaping ? 128 : 0) + (c.scope ? 150 : 0));
         EXPECT_EQ (processor.guiSize, 1.0f) << "the session keeps the new scale";
     }
 }
 
 TEST_F (EditorFixture, ControlsSitAtTheirPanelPlaces)
 {
+    // The front plate and the scope alone, as the window always had them.
     processor.guiSize = 1.0f;
+    processor.showShaping = false;
     const auto editor = open();
     EXPECT_EQ (editor->engageButton->getBounds(), juce::Rectangle<int> (9, 45, 260, 260));
     EXPECT_EQ (editor->mixAmount->getComponent()->getBounds(), juce::Rectangle<int> (682, 123, 327, 40));
@@ -108,6 +125,7 @@ TEST_F (EditorFixture, KnobsAndSwitchesAreConfigured)
 TEST_F (EditorFixture, ShowWaveformTogglesTheScopeAndReturnsToTheSameSize)
 {
     processor.guiSize = 0.666f;
+    processor.showShaping = false;
     const auto editor = open();
     const auto before = editor->getBounds();
     const auto scopeBefore = editor->scope.getBounds();
@@ -122,6 +140,102 @@ TEST_F (EditorFixture, ShowWaveformTogglesTheScopeAndReturnsToTheSameSize)
     EXPECT_EQ (editor->getBounds(), before);
     EXPECT_TRUE (editor->scope.isVisible());
     EXPECT_EQ (editor->scope.getBounds(), scopeBefore);
+}
+
+TEST_F (EditorFixture, TheShapingStripStacksBetweenThePlateAndTheScopeAndFoldsAway)
+{
+    // A new instance shows the strip: 128 units under the 369 of the front plate, the scope under it.
+    processor.guiSize = 1.0f;
+    const auto editor = open();
+    auto& strip = editor->shapingStrip;
+    ASSERT_TRUE (processor.showShaping);
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (strip.getBounds(), juce::Rectangle<int> (0, 369, 1200, 128));
+    EXPECT_EQ (editor->scope.getBounds(), juce::Rectangle<int> (0, 497, 1200, 150));
+    EXPECT_EQ (editor->getPlateBottom(), 369);
+
+    // Its controls on its plate, by their centres: one row 62 units down.
+    EXPECT_EQ (strip.repeatPitch->getComponent()->getBounds(), juce::Rectangle<int> (64, 14, 96, 96));
+    EXPECT_EQ (strip.filterMode->getComponent()->getBounds(), juce::Rectangle<int> (582, 48, 160, 28));
+    EXPECT_EQ (strip.filterSweep->getComponent()->getBounds(), juce::Rectangle<int> (1062, 14, 96, 96));
+
+    // Every scale: the strip runs from the plate's bottom to the scope's top, with no gap.
+    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setScale (scale);
+        EXPECT_EQ (strip.getY(), (int) (369 * scale));
+        EXPECT_EQ (strip.getBottom(), editor->scope.getY());
+        EXPECT_EQ (editor->scope.getBottom(), editor->getHeight());
+        EXPECT_EQ (strip.getWidth(), editor->getWidth());
+        EXPECT_EQ (strip.filterFrequency->getComponent()->getWidth(), (int) (96 * scale));
+    }
+
+    // Folded away and back: the window shrinks by the strip and returns to the same size.
+    editor->setScale (0.666f);
+    const auto before = editor->getBounds();
+    const auto scopeBefore = editor->scope.getBounds();
+    editor->toggleStrip (strip);
+    EXPECT_FALSE (processor.showShaping);
+    EXPECT_FALSE (strip.isVisible());
+    EXPECT_EQ (editor->getHeight(), 345);
+    EXPECT_EQ (editor->scope.getBounds(), juce::Rectangle<int> (0, 246, 799, 99)) << "where it always was";
+
+    editor->toggleStrip (strip);
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (editor->getBounds(), before);
+    EXPECT_EQ (editor->scope.getBounds(), scopeBefore);
+
+    // Without the scope the strip reaches the window's bottom.
+    editor->toggleWaveform();
+    EXPECT_EQ (strip.getBottom(), editor->getHeight());
+
+    // A window opened on a session without the strip leaves it out.
+    processor.showShaping = false;
+    const auto other = open();
+    EXPECT_FALSE (other->shapingStrip.isVisible());
+}
+
+TEST_F (EditorFixture, TheShapingControlsAreStyledAsThePanelsKnobsAndSwitches)
+{
+    const auto editor = open();
+    auto& strip = editor->shapingStrip;
+
+    struct Case
+    {
+        const ShapingStrip::Widget& widget;
+        vrm::UIKit::MarkStyle style;
+        bool followsSkew;
+    };
+
+    const Case knobs[] = {
+        { strip.repeatPitch, vrm::UIKit::MarkStyle::bipolarOrange, false },
+        { strip.repeatDecay, vrm::UIKit::MarkStyle::fillFromStart, false },
+        { strip.repeatGate, vrm::UIKit::MarkStyle::fillToEnd, false },
+        { strip.filterFrequency, vrm::UIKit::MarkStyle::fillFromStart, true },
+        { strip.filterResonance, vrm::UIKit::MarkStyle::fillFromStart, false },
+        { strip.filterSweep, vrm::UIKit::MarkStyle::bipolarOrange, false },
+    };
+
+    for (const auto& c : knobs)
+    {
+        auto* knob = dynamic_cast<vrm::UIKit::SmallKnob*> (c.widget->slider.get());
+        ASSERT_NE (knob, nullptr);
+        SCOPED_TRACE (knob->getTitle());
+        EXPECT_EQ (knob->markStartAngle, 585.0);
+        EXPECT_EQ (knob->markEndAngle, 855.0);
+        EXPECT_EQ (knob->numMarks, 21);
+        EXPECT_EQ (knob->markStyle, c.style);
+        EXPECT_EQ (knob->pointerFollowsSkew, c.followsSkew);
+        EXPECT_EQ (&knob->getLookAndFeel(), &editor->popupLeftLaF) << "its bubble opens to the left";
+        EXPECT_TRUE (knob->getTooltip().isNotEmpty());
+    }
+
+    // 1 kHz, the frequency's default, points straight up; the type switch starts at Off, on the left.
+    EXPECT_NEAR (dynamic_cast<vrm::UIKit::KnobSlider&> (*strip.filterFrequency->slider).getPointerAngle(), 720.0, 0.01);
+    ASSERT_NE (dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.filterMode->slider.get()), nullptr);
+    EXPECT_EQ (strip.filterMode->slider->getValue(), 0.0);
+    EXPECT_EQ (strip.filterMode->slider->getMaximum(), 3.0);
 }
 
 TEST_F (EditorFixture, SaysThereIsNoRecordingWithTheScopeShownOrHidden)
@@ -226,14 +340,15 @@ TEST_F (EditorFixture, TheFactoryProgramsAreListedForTheOptionsMenu)
     for (const auto& category : categories)
         categoryNames.add (category.name);
 
-    EXPECT_EQ (categoryNames.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu");
-    ASSERT_EQ (categories.size(), 4u);
+    EXPECT_EQ (categoryNames.joinIntoString ("|"), "Default|Dravenko|Pellowmarsh|KeRu|Shaping");
+    ASSERT_EQ (categories.size(), 5u);
 
     for (const auto& program : categories[1].programs)
         dravenko.add (program.name);
 
     EXPECT_EQ (dravenko.joinIntoString ("|"), "Grainy Texture|sdrawkcaB|Beat the Repeats|The Loan Rearranger");
     EXPECT_EQ (categories[3].programs.size(), 3u);
+    EXPECT_EQ (categories[4].programs.size(), 3u);
 }
 
 TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
@@ -328,6 +443,12 @@ juce::BubbleComponent* bubbleAfterPressing (BrakkelEditor& editor, juce::Slider&
     return nullptr;
 }
 
+/** Where a slider stands in the window, wherever it sits in it. */
+juce::Rectangle<int> boundsInWindow (const juce::Component& window, juce::Slider& slider)
+{
+    return window.getLocalArea (&slider, slider.getLocalBounds());
+}
+
 /** Pixels between the right edge of a left-hand bubble's body and the slider it points at: the arrow. */
 int gapToSlider (juce::BubbleComponent& bubble, juce::Slider& slider)
 {
@@ -351,7 +472,7 @@ int gapToSlider (juce::BubbleComponent& bubble, juce::Slider& slider)
         if (image.getPixelAt (x, top + 3).getAlpha() > 128)
             right = x;
 
-    return slider.getX() - (bubble.getX() + right + 1);
+    return boundsInWindow (*bubble.getParentComponent(), slider).getX() - (bubble.getX() + right + 1);
 }
 } // namespace
 
@@ -366,6 +487,8 @@ TEST_F (EditorFixture, ValueBubblesOpenLeftOfTheirControlAtADistanceThatScalesWi
             { editor->randomChance->slider.get(), (int) (10 * scale) },
             { editor->userLength->slider.get(), (int) (18 * scale) },
             { editor->repeatKnobs[4]->slider.get(), (int) (5 * scale) },
+            { editor->shapingStrip.filterResonance->slider.get(), (int) (10 * scale) },
+            { editor->shapingStrip.filterMode->slider.get(), (int) (10 * scale) },
         };
 
         for (const auto& [slider, gap] : cases)
@@ -373,7 +496,8 @@ TEST_F (EditorFixture, ValueBubblesOpenLeftOfTheirControlAtADistanceThatScalesWi
             SCOPED_TRACE (juce::String (scale) + " " + slider->getTextFromValue (slider->getValue()));
             auto* bubble = bubbleAfterPressing (*editor, *slider);
             ASSERT_NE (bubble, nullptr);
-            EXPECT_NEAR (bubble->getBounds().getCentreY(), slider->getBounds().getCentreY(), 2) << "beside its middle";
+            EXPECT_NEAR (bubble->getBounds().getCentreY(), boundsInWindow (*editor, *slider).getCentreY(), 2)
+                << "beside its middle";
             EXPECT_NEAR (gapToSlider (*bubble, *slider), gap, 1);
             slider->mouseUp (mouseEvent (*slider, {}, MouseButton::left));
         }

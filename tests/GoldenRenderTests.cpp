@@ -323,6 +323,7 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
     EXPECT_EQ (hashOf (added), 0x3ccf8edaa583c1b6ull) << added;
 
-    // The sessions hold the added parameters too, at their defaults.
-    EXPECT_EQ (all.value, 0x277f8a3d7758f281ull);
+    // The sessions hold the added parameters too, at their defaults, and the added settings (the shaping
+    // strip shown) among the root's attributes.
+    EXPECT_EQ (all.value, 0x585fed28fbfe05f7ull);
 }

@@ -128,6 +128,8 @@ TEST_F (OptionsMenuTest, ListsEveryItemWithItsIdentifier)
         { "Presets > Pellowmarsh > Random 16ths", 3001 },
         { "Presets > KeRu > Triplet Trouble", 4000 },
         { "Presets > KeRu > Long Connections", 4002 },
+        { "Presets > Shaping > Falling Stutter", 5000 },
+        { "Presets > Shaping > Gated Sweep", 5002 },
     };
 
     for (const auto& [name, id] : expected)
@@ -190,7 +192,7 @@ TEST_F (OptionsMenuTest, DismissingAndUnknownIdentifiersDoNothing)
 {
     const auto before = allValues();
 
-    for (const auto id : { 0, -1, 8, 999, 1002, 5000, 999999, 1000000, 1000001 })
+    for (const auto id : { 0, -1, 8, 999, 1002, 5003, 6000, 999999, 1000000, 1000001 })
         menu.handleResult (id);
 
     EXPECT_EQ (allValues(), before);

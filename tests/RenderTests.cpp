@@ -8,6 +8,7 @@
 #include "SourceAudio.h"
 #include "WavEncoder.h"
 #include "WavFileWriter.h"
+#include "plugin/BrakkelAudioProcessor.h"
 
 #include "editor/ScopeColours.h"
 
@@ -319,6 +320,35 @@ TEST (Render, ThePictureColoursGlitchesAsTheScopeDoes)
     }
 }
 
+TEST (Render, SetTakesEveryParameterInItsOwnUnitsAndNamedValuesByTheirNames)
+{
+    const std::tuple<const char*, const char*, float> cases[] = {
+        { "repeat_pitch", "-1", -1.0f },
+        { "repeat_pitch", "+2.5", 2.5f },
+        { "repeat_decay", "35", 35.0f },
+        { "repeat_gate", "50", 50.0f },
+        { "filter_mode", "2", 2.0f },
+        { "filter_mode", "low-pass", 1.0f },
+        { "filter_mode", "Band-Pass", 2.0f },
+        { "filter_mode", "high pass", 3.0f },
+        { "filter_mode", "OFF", 0.0f },
+        { "filter_frequency", "1800", 1800.0f },
+        { "filter_frequency", "20000", 20000.0f },
+        { "filter_resonance", "40", 40.0f },
+        { "filter_sweep", "-0.5", -0.5f },
+        { "triplet_mode", "on", 1.0f },
+        { "user_length", "1234", 1234.0f },
+    };
+
+    for (const auto& [id, text, expected] : cases)
+    {
+        BrakkelAudioProcessor processor;
+        render::applySetting (processor, id, text);
+        auto& parameter = *processor.parameters.getParameter (id);
+        EXPECT_NEAR (parameter.convertFrom0to1 (parameter.getValue()), expected, 1.0e-3f) << id << "=" << text;
+    }
+}
+
 TEST (Render, BadArgumentsAndFilesAreRefusedWithAMessageAndAnExitCode)
 {
     ScratchFolder scratch;
@@ -341,6 +371,13 @@ TEST (Render, BadArgumentsAndFilesAreRefusedWithAMessageAndAnExitCode)
           "Beat Repeat Probability (repeat_chance) takes a number from 0 to 100" },
         { { "--demo", "-o", out, "--set", "max_glitch_length=2.5" }, 2, "takes a whole number from 1 to 16" },
         { { "--demo", "-o", out, "--set", "engage=maybe" }, 2, "takes on or off" },
+        { { "--demo", "-o", out, "--set", "repeat_pitch=-13" },
+          2,
+          "Repeat Pitch (repeat_pitch) takes a number from -12 to 12" },
+        { { "--demo", "-o", out, "--set", "filter_mode=notch" },
+          2,
+          "Filter (filter_mode) takes a whole number from 0 to 3 or a name: off, low-pass, band-pass, high-pass" },
+        { { "--demo", "-o", out, "--set", "min_glitch_length=short" }, 2, "takes a whole number from 1 to 16\n" },
         { { "--demo", "-o", out, "--set", "engage" }, 2, "--set takes id=value" },
         { { "--demo", "-o", out, "--bpm", "fast" }, 2, "--bpm takes a number from 20 to 999, not 'fast'" },
         { { "--demo", "-o", out, "--bars", "2", "--seconds", "1" }, 2, "not both" },

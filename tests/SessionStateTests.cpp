@@ -64,6 +64,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     a.useMidi = false;
     a.reverseGuard = true;
     a.followHostBars = true;
+    a.showShaping = false;
 
     juce::MemoryBlock saved;
     a.getStateInformation (saved);
@@ -76,6 +77,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     EXPECT_FALSE (b.useMidi);
     EXPECT_TRUE (b.reverseGuard);
     EXPECT_TRUE (b.followHostBars);
+    EXPECT_FALSE (b.showShaping);
 }
 
 TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttributes)
@@ -95,7 +97,7 @@ TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttribut
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <brakkel "));
     EXPECT_TRUE (text.contains (
         "<brakkel gui_size=\"0.6660000085830688\" show_waveform=\"1\" use_midi=\"1\" reverse_guard=\"0\" "
-        "follow_host_bars=\"0\">"))
+        "follow_host_bars=\"0\" show_shaping=\"1\">"))
         << text;
     EXPECT_TRUE (text.contains ("<PARAM id=\"repeat_chance\" value=\"33.29999923706055\"/>"));
     EXPECT_TRUE (text.contains ("<PARAM id=\"engage\" value=\"1.0\"/>"));
@@ -117,6 +119,7 @@ TEST (SessionState, AbsentAttributesMeanOlderSessions)
     EXPECT_FALSE (p.useMidi) << "left as the MIDI default set it";
     EXPECT_TRUE (p.reverseGuard);
     EXPECT_FALSE (p.followHostBars) << "older sessions count bars from time 0, as they did";
+    EXPECT_FALSE (p.showShaping) << "and open without the shaping strip, in a window of the size they had";
     EXPECT_EQ (plain (p, "max_glitch_length"), 9.0f);
 
     for (const auto* id : { "triplet_mode", "min_glitch_length", "pdc", "deterministic", "random_seed" })
@@ -351,7 +354,7 @@ TEST (HostPresets, ASessionIsNeverTakenForAPreset)
     EXPECT_EQ (document->getNumAttributes(), 1) << "the program's own window size and scope setting are left out";
 }
 
-TEST (FactoryPrograms, ElevenInFourCategories)
+TEST (FactoryPrograms, ElevenInFourCategoriesThenThreeThatShapeTheRepeats)
 {
     juce::StringArray listing;
 
@@ -362,7 +365,8 @@ TEST (FactoryPrograms, ElevenInFourCategories)
                                              "Dravenko/sdrawkcaB|Dravenko/Beat the Repeats|"
                                              "Dravenko/The Loan Rearranger|Pellowmarsh/Eighths & Teenths|"
                                              "Pellowmarsh/Random 16ths|KeRu/Triplet Trouble|KeRu/Powerful Numbers|"
-                                             "KeRu/Long Connections");
+                                             "KeRu/Long Connections|Shaping/Falling Stutter|Shaping/Fading Echo|"
+                                             "Shaping/Gated Sweep");
 }
 
 TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
@@ -371,6 +375,10 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
                                              "random_seed" };
     const std::vector<const char*> newer = { "deterministic", "random_seed" };
     const std::vector<const char*> withTriplet = { "min_glitch_length", "pdc", "deterministic", "random_seed" };
+
+    // The eleven original programs know the 27 original parameters; the Shaping ones those and the seven
+    // that shape a repeat's cycles.
+    constexpr int original = 27, withShaping = 34;
     const std::map<juce::String, std::vector<const char*>> absent = {
         { "Default", older },
         { "No Chance", older },
@@ -383,6 +391,9 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
         { "Triplet Trouble", newer },
         { "Powerful Numbers", newer },
         { "Long Connections", newer },
+        { "Falling Stutter", newer },
+        { "Fading Echo", newer },
+        { "Gated Sweep", newer },
     };
 
     for (const auto& program : factoryPrograms())
@@ -395,7 +406,8 @@ TEST (FactoryPrograms, DocumentsAreOneLineWithTheirAbsentParameters)
         const auto xml = juce::parseXML (text);
         ASSERT_NE (xml, nullptr);
         const auto& missing = absent.at (program.name);
-        EXPECT_EQ (xml->getNumChildElements(), 27 - (int) missing.size());
+        const auto shaping = juce::String (program.category) == "Shaping";
+        EXPECT_EQ (xml->getNumChildElements(), (shaping ? withShaping : original) - (int) missing.size());
 
         for (const auto* id : missing)
             EXPECT_EQ (xml->getChildByAttribute ("id", id), nullptr) << id;
@@ -449,6 +461,28 @@ TEST (FactoryPrograms, ApplyingAProgramSetsItsValuesAndDefaultsTheRest)
     p.loadPresetXml (program ("sdrawkcaB").xml);
     EXPECT_EQ (plain (p, "triplet_mode"), 0.0f) << "a child without a value takes the default";
     EXPECT_EQ (plain (p, "reverse_chance"), 100.0f);
+
+    // The Shaping programs set the shaping of a repeat's cycles, and the others leave it off.
+    const std::pair<const char*, std::vector<std::pair<const char*, float>>> shaping[] = {
+        { "Falling Stutter", { { "repeat_pitch", -1.5f }, { "repeat_chance", 85.0f }, { "repeat_32nd", 100.0f } } },
+        { "Fading Echo", { { "repeat_decay", 35.0f }, { "repeat_8th", 100.0f }, { "repeat_16th", 75.0f } } },
+        { "Gated Sweep",
+          { { "repeat_gate", 50.0f },
+            { "filter_mode", 1.0f },
+            { "filter_frequency", 1800.0f },
+            { "filter_resonance", 40.0f },
+            { "filter_sweep", -0.5f } } },
+        { "Triplet Trouble",
+          { { "repeat_pitch", 0.0f }, { "repeat_decay", 0.0f }, { "repeat_gate", 100.0f }, { "filter_mode", 0.0f } } },
+    };
+
+    for (const auto& [name, settings] : shaping)
+    {
+        p.loadPresetXml (program (name).xml);
+
+        for (const auto& [id, value] : settings)
+            EXPECT_NEAR (plain (p, id), value, 1.0e-3) << name << " " << id;
+    }
 
     p.loadPresetXml (program ("Default").xml);
 
@@ -564,13 +598,13 @@ TEST (SessionState, AnyDocumentLeavesOneCleanStateThatSavesAndRestoresToItself)
             else
                 p.setStateInformation (blobOf (document).getData(), (int) blobOf (document).getSize());
 
-            // The save holds the root with its five settings, then exactly the 27 parameters in layout
-            // order, each with its value.
+            // The save holds the root with its six settings, then exactly the parameters in layout order,
+            // each with its value.
             const auto text = savedText (p);
             const auto xml = juce::parseXML (text);
             ASSERT_NE (xml, nullptr);
             EXPECT_EQ (xml->getTagName(), "brakkel");
-            EXPECT_EQ (xml->getNumAttributes(), 5);
+            EXPECT_EQ (xml->getNumAttributes(), 6);
             ASSERT_EQ ((size_t) xml->getNumChildElements(), parameterTable().size());
 
             for (int i = 0; i < xml->getNumChildElements(); ++i)

@@ -131,11 +131,12 @@ TEST (Resources, NamedResourcesHaveTheirFormats)
         { "on500_png", "on-500.png", 500, 500, true, false },
         { "onlatched500_png", "on-latched-500.png", 500, 500, true, false },
         { "panel_png", "panel.png", 1200, 368, true, true },
+        { "shaping_png", "shaping.png", 1200, 128, true, true },
     };
 
-    ASSERT_EQ (BinaryData::namedResourceListSize, 6);
+    ASSERT_EQ (BinaryData::namedResourceListSize, (int) std::size (table));
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < (int) std::size (table); ++i)
     {
         const auto& c = table[i];
         SCOPED_TRACE (c.name);

@@ -176,6 +176,47 @@ TEST (ParameterWidget, MakesTheLeftClickOnlyWidgetOfEachTypeAndBindsIt)
     }
 }
 
+TEST (ParameterWidget, ArrowKeysStepAPlainRangeByItsValuesAndASkewedOneAlongItsTravel)
+{
+    // "amount" runs 0 to 100 in even steps: a hundredth and a tenth of the range. "skewed" (skew 0.3) is
+    // stepped as its knob turns, by a hundredth and a tenth of its travel, so it moves finely where its
+    // values lie close together.
+    WidgetTestProcessor processor;
+    auto& skewed = *processor.state.getParameter ("skewed");
+    const auto alongSkewed = [&] (float from, float travel)
+    { return skewed.convertFrom0to1 (skewed.convertTo0to1 (from) + travel); };
+
+    struct Case
+    {
+        const char* id;
+        float start;
+        juce::KeyPress key;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { "amount", 50.0f, juce::KeyPress (juce::KeyPress::upKey), 51.0f },
+        { "amount", 50.0f, juce::KeyPress (juce::KeyPress::pageDownKey), 40.0f },
+        { "skewed", 10.0f, juce::KeyPress (juce::KeyPress::upKey), alongSkewed (10.0f, 0.01f) },
+        { "skewed", 10.0f, juce::KeyPress (juce::KeyPress::downKey), alongSkewed (10.0f, -0.01f) },
+        { "skewed", 10.0f, juce::KeyPress (juce::KeyPress::pageUpKey), alongSkewed (10.0f, 0.1f) },
+        { "skewed", 0.0f, juce::KeyPress (juce::KeyPress::downKey), 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " from " + juce::String (c.start) + " " + c.key.getTextDescription());
+        ParameterWidget widget (processor.state, c.id, WidgetType::smallKnob);
+        auto& parameter = *processor.state.getParameter (c.id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (c.start));
+
+        EXPECT_TRUE (widget.getComponent()->keyPressed (c.key));
+        EXPECT_NEAR (processor.plain (c.id), c.expected, 1.0e-4f);
+    }
+
+    EXPECT_LT (alongSkewed (10.0f, 0.01f) - 10.0f, 1.0f) << "finer than a hundredth of the range where it is dense";
+}
+
 TEST (ParameterWidget, MakesNothingForCodesWithoutAWidget)
 {
     WidgetTestProcessor processor;
@@ -389,6 +430,31 @@ TEST (Knobs, PointerFollowsTheRawValueLinearlyWhateverTheSkew)
     EXPECT_NEAR (std::atan2 (t.mat10, t.mat00), juce::degreesToRadians (652.5f - 720.0f), 1e-5);
 }
 
+TEST (Knobs, APointerThatFollowsTheSkewPointsUpAtTheMiddleOfTheTravelAndLightsTheRingToIt)
+{
+    // A range of 0 to 100 with skew 0.3, as a parameter's attachment gives it, is halfway along its travel
+    // at 100 · 0.5^(1/0.3).
+    SmallKnob knob (false);
+    knob.setSize (361, 361);
+    setUpRing (knob, 21, (int) MarkStyle::fillFromStart);
+    knob.setNormalisableRange ({ 0.0, 100.0, 0.0, 0.3 });
+    knob.pointerFollowsSkew = true;
+
+    const auto middle = 100.0 * std::pow (0.5, 1.0 / 0.3);
+
+    for (const auto& [value, angle, lit] :
+         { std::tuple{ 0.0, 585.0, 1 }, std::tuple{ middle, 720.0, 11 }, std::tuple{ 100.0, 855.0, 21 } })
+    {
+        knob.setValue (value);
+        EXPECT_NEAR (knob.getPointerAngle(), angle, 1e-3) << value;
+        EXPECT_EQ (countLitMarks (knob), lit) << value;
+    }
+
+    knob.pointerFollowsSkew = false;
+    knob.setValue (middle);
+    EXPECT_NEAR (knob.getPointerAngle(), 585.0 + 270.0 * middle / 100.0, 1e-3) << "without it, the raw value";
+}
+
 TEST (Knobs, LeftDragTurnsAKnobAndCallsItsMouseActions)
 {
     LeftClickOnly<SmallKnob> knob (false);
@@ -571,6 +637,53 @@ TEST (Widgets, SwitchThumbSitsAtTheOnEndWhenOn)
             const auto thumb = on ? c.onCentre : c.offCentre, track = on ? c.offCentre : c.onCentre;
             EXPECT_GT (image.getPixelAt (thumb.x, thumb.y).getBrightness(),
                        image.getPixelAt (track.x, track.y).getBrightness() + 0.2f);
+        }
+    }
+}
+
+TEST (Widgets, AMultiPositionSwitchTellsWhereItsThumbIsDrawnForEachPosition)
+{
+    // At one artwork pixel per pixel the disc is centred 40 pixels in from the range start's end and 47
+    // from the other; the positions between share the travel evenly. The metal is brighter than the track.
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<MultiPositionSwitch>()> make;
+        int w, h;
+        juce::Point<float> first, last;
+    };
+
+    for (const auto& c : { Case{ "horizontal",
+                                 [] { return std::make_unique<HorizontalMultiSwitch>(); },
+                                 250,
+                                 95,
+                                 { 40.0f, 45.0f },
+                                 { 203.0f, 45.0f } },
+                           Case{ "vertical",
+                                 [] { return std::make_unique<VerticalMultiSwitch>(); },
+                                 95,
+                                 250,
+                                 { 47.0f, 207.0f },
+                                 { 47.0f, 40.0f } } })
+    {
+        SCOPED_TRACE (c.name);
+        auto slider = c.make();
+        slider->setSize (c.w, c.h);
+        slider->setRange (0.0, 3.0, 1.0);
+
+        EXPECT_EQ (slider->getThumbCentre (0.0), c.first);
+        EXPECT_EQ (slider->getThumbCentre (3.0), c.last);
+        EXPECT_LT (slider->getThumbCentre (1.0).getDistanceFrom (c.first + (c.last - c.first) / 3.0f), 1.0e-3f);
+
+        for (const auto value : { 0.0, 1.0, 2.0, 3.0 })
+        {
+            slider->setValue (value);
+            const auto image = paintToImage (*slider);
+            const auto thumb = slider->getThumbCentre (value).toInt();
+            const auto elsewhere = slider->getThumbCentre (value < 2.0 ? 3.0 : 0.0).toInt();
+            EXPECT_GT (image.getPixelAt (thumb.x, thumb.y).getBrightness(),
+                       image.getPixelAt (elsewhere.x, elsewhere.y).getBrightness() + 0.2f)
+                << value;
         }
     }
 }

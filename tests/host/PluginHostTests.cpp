@@ -9,6 +9,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -263,7 +264,7 @@ void apply (juce::AudioPluginInstance& instance, Format format, std::span<const 
 {
     for (const auto& setting : settings)
         parameterFor (instance, format, setting.id)
-            .setValueNotifyingHost (normalised (rowFor (setting.id), setting.value));
+            .setValueNotifyingHost (normalised (rowFor (setting.id), setting.value, format));
 }
 
 void prepare (juce::AudioPluginInstance& instance, host_scenario::PlayHead& playHead)
@@ -422,6 +423,14 @@ const TextRow textRows[] = {
     { "pdc",               50000,      "50000 samples",   nullptr },
     { "deterministic",     1,          "Yes",             "Yes" },
     { "random_seed",       2000000000, "2000000000",      nullptr },
+    { "repeat_pitch",      -1.5f,      "-1.5 st",         nullptr },
+    { "repeat_pitch",      2,          "+2.0 st",         nullptr },
+    { "repeat_gate",       50,         "50.0%",           nullptr },
+    { "filter_mode",       1,          "Low-pass",        nullptr },
+    { "filter_mode",       3,          "High-pass",       nullptr },
+    { "filter_frequency",  440,        "440 Hz",          nullptr },
+    { "filter_frequency",  12500,      "12.5 kHz",        nullptr },
+    { "filter_sweep",      -0.5f,      "-0.50 oct",       nullptr },
 };
 // clang-format on
 
@@ -434,9 +443,9 @@ TEST_P (HostedPlugin, ShowsTheValueTextsOfThePlugIn)
 
         if (expected != nullptr)
         {
-            EXPECT_EQ (
-                parameterFor (*instance, GetParam(), row.id).getText (normalised (rowFor (row.id), row.value), 1024),
-                expected);
+            EXPECT_EQ (parameterFor (*instance, GetParam(), row.id)
+                           .getText (normalised (rowFor (row.id), row.value, GetParam()), 1024),
+                       expected);
         }
     }
 }
@@ -485,6 +494,8 @@ TEST_P (HostedPlugin, RestoresItsStateIntoANewInstance)
         { "triplet_mode", 1 }, { "min_glitch_length", 2 }, { "max_glitch_length", 5 }, { "reverse_chance", 70 },
         { "repeat_chance", 80 }, { "repeat_user", 12.5f }, { "user_length", 1384 }, { "envelope_length", 1 },
         { "mix_amount", 51 }, { "pdc", 300 }, { "deterministic", 1 }, { "random_seed", 99 },
+        { "repeat_pitch", -1.5f }, { "repeat_gate", 50 }, { "filter_mode", 2 }, { "filter_frequency", 1800 },
+        { "filter_sweep", -0.5f },
     };
     // clang-format on
 
@@ -507,7 +518,7 @@ TEST_P (HostedPlugin, RestoresItsStateIntoANewInstance)
     {
         SCOPED_TRACE (setting.id);
         EXPECT_NEAR (parameterFor (*restored, GetParam(), setting.id).getValue(),
-                     normalised (rowFor (setting.id), setting.value), 1.0e-6f);
+                     normalised (rowFor (setting.id), setting.value, GetParam()), 1.0e-6f);
     }
 
     for (const auto& row : parameterRows)
@@ -568,8 +579,9 @@ TEST_P (HostedPlugin, OpensAndClosesTheEditorWhilePlaying)
 
             audioThread.join();
 
+            // A new instance's window: the front plate, the repeat shaping strip and the scope.
             EXPECT_EQ (editor->getWidth(), 799);
-            EXPECT_EQ (editor->getHeight(), 345);
+            EXPECT_EQ (editor->getHeight(), 430);
             EXPECT_EQ (window.getContentComponent(), editor.get());
             window.clearContentComponent();
         }
@@ -756,11 +768,12 @@ TEST_P (HostedPlugin, EveryFactoryPresetSetsWhatTheOptionsMenuSetsAndLeavesTheWi
                          normalised (row, program.values.at (row.id), GetParam()), 1.0e-6f);
         }
 
-        // A preset sets the parameters only: the window opens as it did, at two thirds with the scope.
+        // A preset sets the parameters only: the window opens as it did, at two thirds with the repeat
+        // shaping strip and the scope.
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), 799);
-        EXPECT_EQ (editor->getHeight(), 345);
+        EXPECT_EQ (editor->getHeight(), 430);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }

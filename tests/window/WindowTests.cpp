@@ -43,8 +43,13 @@ constexpr auto windowTimeout = 30s, pictureTimeout = 5s;
 constexpr int stillPictures = 10, narrowestWindow = 500;
 
 /** The Standalone's stops in Tab's order, counted from 1: its transport's play, tempo and audio settings,
-    then the panel as it reads (with the seed field left out while Deterministic is off). */
-constexpr int bufferStop = 7, randomStop = 8, optionsStop = 15, standaloneStops = 30;
+    then the panel as it reads (with the seed field left out while Deterministic is off), then the repeat
+    shaping strip under it: pitch, decay, gate, filter type, frequency, resonance and sweep, the last. */
+constexpr int bufferStop = 7, randomStop = 8, optionsStop = 15, standaloneStops = 37;
+constexpr int filterTypeStop = standaloneStops - 3;
+
+/** The filter sweep's step from the keyboard: a hundredth of its -2 to +2 octaves. */
+constexpr float sweepStep = 0.04f;
 
 /** The same panel in a plug-in window, without the transport. */
 constexpr int pluginBufferStop = bufferStop - 3, pluginRandomStop = randomStop - 3;
@@ -440,6 +445,44 @@ TEST_F (Standalone, KeysTurnTheKnobAndFlipTheSwitchThatTabReached)
     ASSERT_TRUE (changed.contains ("random_chance") && changed.contains ("preserve_buffer"));
     EXPECT_FLOAT_EQ (changed.at ("random_chance"), before.at ("random_chance") + 3 * randomStep);
     EXPECT_NE (changed.at ("preserve_buffer"), before.at ("preserve_buffer"));
+}
+
+TEST_F (Standalone, ShiftTabReachesTheShapingStripUnderThePanelWhoseKeysTurnAndSwitch)
+{
+    const auto& before = defaults();
+
+    // Shift+Tab from the window's rest starts at the other end of the walk: the strip's last knob, the
+    // filter sweep, ringed. Three steps back is the filter's type switch.
+    auto rings = std::vector<Box>{ typeAndFollowTheRing ("shift+Tab", ring()) };
+    ASSERT_FALSE (rings.back().isEmpty()) << "Shift+Tab showed no ring";
+
+    for (int stop = standaloneStops - 1; stop >= filterTypeStop; --stop)
+    {
+        rings.push_back (typeAndFollowTheRing ("shift+Tab", rings.back()));
+        ASSERT_NE (rings.back(), rings[rings.size() - 2]) << "Shift+Tab left the ring where it was";
+    }
+
+    // The type switch from Off to Low-pass with the right arrow.
+    const auto unswitched = desktop().picture (window);
+    desktop().key ("Right");
+    waitForRing ([&] (const Box&) { return differences (desktop().picture (window), unswitched) > 0; });
+
+    // Tab back round to the sweep, which goes up two steps.
+    auto at = rings.back();
+
+    for (int stop = filterTypeStop; stop < standaloneStops; ++stop)
+        at = typeAndFollowTheRing ("Tab", at);
+
+    ASSERT_EQ (at, rings.front()) << "Tab did not come back to the sweep";
+    const auto unturned = desktop().picture (window);
+    desktop().key ("Up Up");
+    waitForRing ([&] (const Box&) { return differences (desktop().picture (window), unturned) > 0; });
+
+    const auto changed = changes (before, quitAndReadTheSession());
+    EXPECT_EQ (changed.size(), 2u) << "only the switch and the knob the keys reached change";
+    ASSERT_TRUE (changed.contains ("filter_mode") && changed.contains ("filter_sweep"));
+    EXPECT_FLOAT_EQ (changed.at ("filter_mode"), 1.0f);
+    EXPECT_NEAR (changed.at ("filter_sweep"), before.at ("filter_sweep") + 2 * sweepStep, 1.0e-4f);
 }
 
 TEST_F (Standalone, AClickGivesTheControlTheFocusAndTheRingWaitsForAKey)

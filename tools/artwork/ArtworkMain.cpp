@@ -8,6 +8,9 @@
 #include "PngWriter.h"
 #include "Raster.h"
 
+#include "editor/ShapingLayout.h"
+#include "vrm/uikit/Switches.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -738,6 +741,87 @@ struct Frame
     }
 };
 
+/** The brushed, anodised aluminium of a front plate, lit from above, darker towards its sides, with a
+    bevelled top and bottom edge; `grain` picks the brushing's own pattern. */
+void brushedPlate (Raster& img, int w, int h, int grain)
+{
+    img.paint (
+        [&] (float x, float y)
+        {
+            auto k = 1.0f + 0.05f * (noise1 (y * 2.3f + noise1 (x * 0.004f, 5 + grain) * 3.0f, 6 + grain) - 0.5f) +
+                     0.03f * (noise1 (y * 9.0f + x * 0.002f, 7 + grain) - 0.5f);
+            k *= 1.0f - 0.14f * std::pow (std::abs (x / (float) w - 0.5f) * 2.0f, 3.0f); // darker towards the sides
+            k *= 1.06f - 0.12f * y / (float) h;                                          // the light falls from above
+            k *= y < 1.5f ? 1.6f : (y > (float) h - 2.0f ? 0.55f : 1.0f);                // bevelled top and bottom edge
+            return lit (rgb (0x2a2a2e), k);
+        });
+}
+
+/** The printing of the front plates: one typeface in three weights, titles in orange, what a control does
+    in near white, the ends of a switch or fader in grey, at sizes that still read at half scale, the
+    smallest window. */
+struct PlateType
+{
+    static juce::Typeface::Ptr typeface (const char* weight)
+    {
+        juce::MemoryBlock data;
+        juce::File ("/usr/share/fonts/truetype/manrope")
+            .getChildFile ("Manrope-" + juce::String (weight) + ".ttf")
+            .loadFileAsData (data);
+        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    }
+
+    static juce::Font font (juce::Typeface::Ptr t, float height, float tracking)
+    {
+        return juce::Font (juce::FontOptions (t).withHeight (height).withKerningFactor (tracking));
+    }
+
+    juce::Typeface::Ptr bold = typeface ("Bold"), semiBold = typeface ("SemiBold"), extraBold = typeface ("ExtraBold");
+
+    juce::Font titleFont = font (bold, 13.5f, 0.12f);     // section titles
+    juce::Font labelFont = font (bold, 15.0f, 0.05f);     // what a control does
+    juce::Font stateFont = font (semiBold, 13.5f, 0.04f); // the two ends of a switch or fader
+
+    juce::Colour titleInk{ 0xffff8a26 }, labelInk{ 0xffe2e2e2 }, stateInk{ 0xffb2b2b6 };
+};
+
+/** Hairlines of pale ink on a plate: the section frames, broken where their titles run, and the marks that
+    `extra` gives as a distance field; `clearance` fades them where they must stop short of something. */
+void drawHairlines (Raster& img, int w, int h, int factor, const std::vector<juce::Rectangle<float>>& gaps,
+                    const std::vector<Frame>& frames, const Field& extra, const Field& clearance)
+{
+    Raster lines (w, h, factor);
+    lines.paint (
+        [&] (float x, float y)
+        {
+            for (const auto& gap : gaps)
+                if (gap.contains (x, y))
+                    return Pixel{};
+
+            auto d = 1.0e9f;
+
+            for (const auto& f : frames)
+                d = std::min (d, std::abs (f.distance (x, y)) - 0.6f);
+
+            d = std::min (d, extra (x, y));
+            return rgb (0xc8c8c8, 0.34f * clearance (x, y)) * lines.cover (d);
+        });
+    img.draw (lines);
+}
+
+/** The lettering, with a faint shadow that lifts it off the brushed metal. */
+void printLettering (Raster& img, const Lettering& text, int w, int h, int factor)
+{
+    Raster ink (w, h, factor);
+    ink.paint ([&] (float x, float y) { return sample (text.image, x, y, factor); });
+
+    Raster shadow = ink;
+    shadow.tint (rgb (0));
+    shadow.blur (0.9f);
+    img.draw (shadow, 0.6f, 0.0f, 0.7f);
+    img.draw (ink);
+}
+
 void panel (const juce::File& file)
 {
     // The window's front plate: dark anodised aluminium, brushed sideways and lit from above, with the
@@ -745,17 +829,7 @@ void panel (const juce::File& file)
     // base units; the controls themselves are drawn on top by the editor, so their places stay clear.
     constexpr int w = 1200, h = 368, factor = 3;
     Raster img (w, h, factor);
-
-    img.paint (
-        [&] (float x, float y)
-        {
-            auto k = 1.0f + 0.05f * (noise1 (y * 2.3f + noise1 (x * 0.004f, 5) * 3.0f, 6) - 0.5f) +
-                     0.03f * (noise1 (y * 9.0f + x * 0.002f, 7) - 0.5f);
-            k *= 1.0f - 0.14f * std::pow (std::abs (x / (float) w - 0.5f) * 2.0f, 3.0f); // darker towards the sides
-            k *= 1.06f - 0.12f * y / (float) h;                                          // the light falls from above
-            k *= y < 1.5f ? 1.6f : (y > (float) h - 2.0f ? 0.55f : 1.0f);                // bevelled top and bottom edge
-            return lit (rgb (0x2a2a2e), k);
-        });
+    brushedPlate (img, w, h, 0);
 
     //==========================================================================
     // Where the editor puts things.
@@ -789,27 +863,9 @@ void panel (const juce::File& file)
 
     //==========================================================================
     // Lettering
-    const auto typeface = [] (const char* weight)
-    {
-        juce::MemoryBlock data;
-        juce::File ("/usr/share/fonts/truetype/manrope")
-            .getChildFile ("Manrope-" + juce::String (weight) + ".ttf")
-            .loadFileAsData (data);
-        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
-    };
-
-    const auto bold = typeface ("Bold"), semiBold = typeface ("SemiBold"), extraBold = typeface ("ExtraBold");
-    const auto font = [] (juce::Typeface::Ptr t, float height, float tracking)
-    { return juce::Font (juce::FontOptions (t).withHeight (height).withKerningFactor (tracking)); };
-
-    // Sizes that still read at half scale, the smallest window.
-    const auto titleFont = font (bold, 13.5f, 0.12f);     // section titles
-    const auto labelFont = font (bold, 15.0f, 0.05f);     // what a control does
-    const auto stateFont = font (semiBold, 13.5f, 0.04f); // the two ends of a switch or fader
-
-    const auto titleInk = juce::Colour (0xffff8a26);
-    const auto labelInk = juce::Colour (0xffe2e2e2);
-    const auto stateInk = juce::Colour (0xffb2b2b6);
+    const PlateType type;
+    const auto &titleFont = type.titleFont, &labelFont = type.labelFont, &stateFont = type.stateFont;
+    const auto &titleInk = type.titleInk, &labelInk = type.labelInk, &stateInk = type.stateInk;
 
     Lettering text (w, h, factor);
     std::vector<juce::Rectangle<float>> gaps; // where frame lines break for their titles
@@ -830,8 +886,8 @@ void panel (const juce::File& file)
     };
 
     // The name, top right, with the maker under it.
-    const auto name = text.write ("brakkel", 1168.0f, 40.0f, font (extraBold, 46.0f, 0.0f), juce::Colour (0xffececec),
-                                  juce::Justification::right);
+    const auto name = text.write ("brakkel", 1168.0f, 40.0f, PlateType::font (type.extraBold, 46.0f, 0.0f),
+                                  juce::Colour (0xffececec), juce::Justification::right);
 
     // Beside it, the product's mark: a bar cut into sixteen slices, three of them glitched out of line.
     img.paint (
@@ -852,7 +908,8 @@ void panel (const juce::File& file)
 
             return Pixel{};
         });
-    text.write ("VORRALUNE", 1167.0f, 74.0f, font (semiBold, 12.0f, 0.36f), stateInk, juce::Justification::right);
+    text.write ("VORRALUNE", 1167.0f, 74.0f, PlateType::font (type.semiBold, 12.0f, 0.36f), stateInk,
+                juce::Justification::right);
 
     // Engage column: what the input does while the effect is off, the button, the slice grid.
     title ("INPUT WHEN OFF", switchColumnX, 15.0f);
@@ -915,18 +972,11 @@ void panel (const juce::File& file)
         { { { 584.0f, 214.0f, 584.0f, 98.0f } } },                 // repeat lengths
     };
 
-    Raster lines (w, h, factor);
-    lines.paint (
+    drawHairlines (
+        img, w, h, factor, gaps, frames,
         [&] (float x, float y)
         {
-            for (const auto& gap : gaps)
-                if (gap.contains (x, y))
-                    return Pixel{};
-
             auto d = 1.0e9f;
-
-            for (const auto& f : frames)
-                d = std::min (d, std::abs (f.distance (x, y)) - 0.6f);
 
             // The mix scale: eleven ticks under the fader's travel, the ends and middle longer.
             for (int i = 0; i <= 10; ++i)
@@ -943,21 +993,68 @@ void panel (const juce::File& file)
                     d = std::min (d, circleDistance (x, y, 622.0f + 55.5f * (float) i + 29.5f * std::sin (angle),
                                                      metalY - 29.5f * std::cos (angle), 1.3f));
 
-            // Lines stop short of the engage well.
-            const auto clear = smoothstep (4.0f, 6.0f, inEngageRing (x, y));
-            return rgb (0xc8c8c8, 0.34f * clear) * lines.cover (d);
-        });
-    img.draw (lines);
+            return d;
+        },
+        // Lines stop short of the engage well.
+        [&] (float x, float y) { return smoothstep (4.0f, 6.0f, inEngageRing (x, y)); });
 
-    // The lettering, with a faint shadow that lifts it off the brushed metal.
-    Raster ink (w, h, factor);
-    ink.paint ([&] (float x, float y) { return sample (text.image, x, y, factor); });
+    printLettering (img, text, w, h, factor);
+    save (img, file, { true, true });
+}
 
-    Raster shadow = ink;
-    shadow.tint (rgb (0));
-    shadow.blur (0.9f);
-    img.draw (shadow, 0.6f, 0.0f, 0.7f);
-    img.draw (ink);
+void shapingStrip (const juce::File& file)
+{
+    // The plate of the strip under the front plate that shapes a beat repeat's cycles: the same brushed
+    // metal with its own grain, one row of controls in two frames, what each cycle does and the filter.
+    namespace L = ShapingLayout;
+    constexpr int w = L::width, h = L::height, factor = 3;
+    Raster img (w, h, factor);
+    brushedPlate (img, w, h, 20);
+
+    const PlateType type;
+    Lettering text (w, h, factor);
+    std::vector<juce::Rectangle<float>> gaps;
+
+    const auto frameTitle = [&] (const juce::String& s, float x, float y)
+    {
+        gaps.push_back (
+            text.write (s, x, y, type.titleFont, type.titleInk, juce::Justification::left).expanded (7.0f, 3.0f));
+    };
+    const auto label = [&] (const juce::String& s, float x)
+    { text.write (s, x, L::labelY, type.labelFont, type.labelInk); };
+
+    constexpr float frameTop = 14.0f, frameBottom = 118.0f;
+    frameTitle ("REPEAT SHAPING", 34.0f, frameTop);
+    label ("PITCH", L::pitchX);
+    label ("DECAY", L::decayX);
+    label ("GATE", L::gateX);
+
+    frameTitle ("FILTER", 574.0f, frameTop);
+    label ("TYPE", L::typeX);
+    label ("FREQUENCY", L::frequencyX);
+    label ("RESONANCE", L::resonanceX);
+    label ("SWEEP", L::sweepX);
+
+    // The filter types over the positions of the switch's thumb, from the left: the switch itself says
+    // where it draws its thumb for each.
+    vrm::UIKit::HorizontalMultiSwitch typeSwitch;
+    typeSwitch.setSize ((int) L::typeWidth, (int) L::typeHeight);
+    typeSwitch.setRange (0.0, 3.0, 1.0);
+    const auto typeLeft = L::typeX - L::typeWidth * 0.5f;
+    const char* types[] = { "OFF", "LOW", "BAND", "HIGH" };
+
+    for (int i = 0; i < 4; ++i)
+        text.write (types[i], typeLeft + typeSwitch.getThumbCentre ((double) i).x, L::rowY - 27.0f, type.stateFont,
+                    type.stateInk);
+
+    const std::vector<Frame> frames{
+        { { { 20.0f, frameTop, 516.0f, frameBottom - frameTop } } },  // repeat shaping
+        { { { 560.0f, frameTop, 620.0f, frameBottom - frameTop } } }, // filter
+    };
+
+    drawHairlines (
+        img, w, h, factor, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
+    printLettering (img, text, w, h, factor);
 
     save (img, file, { true, true });
 }
@@ -1003,6 +1100,7 @@ int main (int argc, char** argv)
     engageButton (resources.getChildFile ("on-latched-500.png"), true, rgb (0x14e03a), rgb (0xc8ffc0), rgb (0x0a9c22));
     about (resources.getChildFile ("about.png"));
     panel (resources.getChildFile ("panel.png"));
+    shapingStrip (resources.getChildFile ("shaping.png"));
     dice (resources.getChildFile ("dice.svg"));
     return 0;
 }

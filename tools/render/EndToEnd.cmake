@@ -40,6 +40,19 @@ if (NOT result EQUAL 0 OR NOT output MATCHES "with tempo map 0:120,2:90 in 7/8, 
     message (FATAL_ERROR "the tempo map render gave ${result}: ${output}${errors}")
 endif()
 
+# The shaping of a repeat's cycles, set in its own units and the filter by name.
+execute_process (
+    COMMAND "${RENDER}" --demo --bars 2 --preset "Beat the Repeats" --seed 7 --set repeat_pitch=-1
+            --set repeat_decay=30 --set repeat_gate=60 --set filter_mode=low-pass --set filter_frequency=1800
+            --set filter_resonance=40 --set filter_sweep=-0.5 -o "${WORK}/shaped.wav"
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors)
+
+if (NOT result EQUAL 0 OR NOT EXISTS "${WORK}/shaped.wav")
+    message (FATAL_ERROR "the shaped render gave ${result}: ${output}${errors}")
+endif()
+
 execute_process (
     COMMAND "${RENDER}" --demo --tempo-map 2:120 -o "${WORK}/never.wav"
     RESULT_VARIABLE result

@@ -38,8 +38,9 @@ time
 the effect
   --preset NAME          a factory program, for example "Beat the Repeats" (default "Default")
   --preset-file FILE     a preset saved from the plug-in
-  --set ID=VALUE         set a parameter in its own units, for example --set repeat_chance=50 or
-                         --set triplet_mode=on (repeatable; applied after the preset)
+  --set ID=VALUE         set a parameter in its own units, for example --set repeat_chance=50,
+                         --set triplet_mode=on, --set repeat_pitch=-1 or --set filter_mode=low-pass
+                         (repeatable; applied after the preset)
   --seed N               deterministic glitches from seed N; without it a seed is picked and reported
   --reverse-guard        keep glitches off the seam between fresh and bar-old audio
   --midi FILE.mid        notes play the effect's MIDI control (60 engage, 61-82 switches and chances),

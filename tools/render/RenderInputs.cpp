@@ -118,6 +118,41 @@ juce::String applyProgram (BrakkelAudioProcessor& processor, const Options& opti
     }
 }
 
+namespace
+{
+    /** A value's name as a person may type it: any case, with or without its hyphen or spaces. */
+    juce::String looseName (const juce::String& name)
+    {
+        return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
+    }
+
+    /** The names of a whole-number parameter's values, from its start, when every value has a name of
+        words (the filter's Off, Low-pass, ...); none for a count, a length or a seed, whose texts are
+        figures. */
+    juce::StringArray valueNames (juce::RangedAudioParameter& parameter)
+    {
+        // A parameter with names has a handful of values; this also keeps a seed's two billion unread.
+        constexpr float mostNames = 16.0f;
+        const auto& range = parameter.getNormalisableRange();
+        juce::StringArray names;
+
+        if (range.end - range.start >= mostNames)
+            return {};
+
+        for (auto value = (int) range.start; value <= (int) range.end; ++value)
+        {
+            const auto name = parameter.getText (parameter.convertTo0to1 ((float) value), 100);
+
+            if (name.containsAnyOf ("0123456789"))
+                return {};
+
+            names.add (name);
+        }
+
+        return names;
+    }
+} // namespace
+
 void applySetting (BrakkelAudioProcessor& processor, const juce::String& id, const juce::String& text)
 {
     auto* parameter = processor.parameters.getParameter (id);
@@ -151,9 +186,20 @@ void applySetting (BrakkelAudioProcessor& processor, const juce::String& id, con
     else
     {
         const auto isInteger = dynamic_cast<juce::AudioParameterInt*> (parameter) != nullptr;
-        const auto number = parseNumber (text);
-        const auto rangeText =
+        const auto names = isInteger ? valueNames (*parameter) : juce::StringArray();
+        auto number = parseNumber (text);
+        auto rangeText =
             (isInteger ? "a whole number from " : "a number from ") + plain (range.start) + " to " + plain (range.end);
+
+        // A value with a name may be given by it: --set filter_mode=low-pass.
+        if (! names.isEmpty())
+        {
+            rangeText << " or a name: " << names.joinIntoString (", ").toLowerCase();
+
+            for (int i = 0; i < names.size() && ! number; ++i)
+                if (looseName (names[i]) == looseName (text) && looseName (text).isNotEmpty())
+                    number = (double) range.start + (double) i;
+        }
 
         if (! number || *number < range.start || *number > range.end ||
             (isInteger && ! juce::exactlyEqual (*number, std::floor (*number))))

@@ -64,15 +64,23 @@ void KnobSlider::updateMarks()
     }
 }
 
-float linearProportion (const juce::Slider& slider)
+float linearProportion (const juce::Slider& slider, double value)
 {
     const auto start = slider.getMinimum();
     const auto span = std::max (slider.getMaximum(), start) - start;
-    return span > 0.0 ? (float) ((slider.getValue() - start) / span) : 0.0f;
+    return span > 0.0 ? (float) ((value - start) / span) : 0.0f;
+}
+
+float linearProportion (const juce::Slider& slider)
+{
+    return linearProportion (slider, slider.getValue());
 }
 
 float KnobSlider::getValueProportion() const
 {
+    if (pointerFollowsSkew)
+        return (float) juce::jlimit (0.0, 1.0, getNormalisableRange().convertTo0to1 (getValue()));
+
     return linearProportion (*this);
 }
 

@@ -11,6 +11,9 @@ namespace vrm::UIKit
     skew: image widgets move their pointers and thumbs linearly with the raw value. */
 float linearProportion (const juce::Slider& slider);
 
+/** The same for any value of the slider's range. */
+float linearProportion (const juce::Slider& slider, double value);
+
 /** How a knob's ring of marks is drawn. The bipolar styles fill between zero and the value, on the side of
     zero the value is on; the soft styles light one mark at the pointer, fading over one mark's spacing. */
 enum class MarkStyle
@@ -39,8 +42,8 @@ struct KnobGeometry
     reacts to clicks inside a circle only and can draw a ring of lit and unlit marks round its face.
 
     The value moves the pointer linearly between markStartAngle and markEndAngle (degrees clockwise from
-    12 o'clock) whatever the range's skew; the same arc carries the mark ring. After changing the arc or
-    numMarks, call updateMarks().
+    12 o'clock) whatever the range's skew, unless pointerFollowsSkew is set; the same arc carries the mark
+    ring. After changing the arc or numMarks, call updateMarks().
 */
 class KnobSlider : public juce::Slider
 {
@@ -64,6 +67,10 @@ public:
     /** Number of marks in the ring. */
     int numMarks = 2;
 
+    /** When set, pointer and ring follow the knob's travel, skew included, as the drag does: a frequency
+        knob whose range is skewed to put 1 kHz halfway points straight up at 1 kHz. */
+    bool pointerFollowsSkew = false;
+
     /** Decodes the mark pictures, derives the green and red lit marks and places the marks. */
     void loadMarkImages();
 
@@ -73,7 +80,7 @@ public:
     /** Draws the mark ring round the current origin, which the caller has moved to the knob centre. */
     void drawMarks (juce::Graphics& g, float markScale, float radius);
 
-    /** The value as a linear proportion of the range, ignoring any skew. */
+    /** The value as a proportion of the range: linear, ignoring any skew, unless pointerFollowsSkew. */
     float getValueProportion() const;
 
     /** The pointer angle for the current value, in degrees clockwise from 12 o'clock. */

@@ -128,6 +128,11 @@ void ParameterAccess::setPlainValue (float plain)
     parameter.endChangeGesture();
 }
 
+bool ParameterAccess::followsTravel() const
+{
+    return ! juce::approximatelyEqual (parameter.getNormalisableRange().skew, 1.0f);
+}
+
 double ParameterAccess::getStep() const
 {
     const auto& range = parameter.getNormalisableRange();
@@ -135,7 +140,14 @@ double ParameterAccess::getStep() const
     if (wholeNumbers())
         return range.interval;
 
-    return juce::jmax ((double) range.interval, (double) (range.end - range.start) / 100.0);
+    // At least a hundredth of the range, in whole steps of the parameter where it has them, so that every
+    // press moves by the same amount. (The slack keeps a float's rounding from adding a step.)
+    const auto hundredth = (double) (range.end - range.start) / 100.0;
+
+    if (range.interval <= 0.0f)
+        return hundredth;
+
+    return range.interval * juce::jmax (1.0, std::ceil (hundredth / range.interval - 1.0e-3));
 }
 
 double ParameterAccess::getLargeStep() const
@@ -158,12 +170,23 @@ void ParameterAccess::step (int steps)
         return;
     }
 
-    setPlainValue ((float) (getPlainValue() + steps * getStep()));
+    if (followsTravel())
+        moveAlongTravel ((float) steps * travelStep);
+    else
+        setPlainValue ((float) (getPlainValue() + steps * getStep()));
 }
 
 void ParameterAccess::largeStep (int steps)
 {
-    setPlainValue ((float) (getPlainValue() + steps * getLargeStep()));
+    if (followsTravel() && ! wholeNumbers())
+        moveAlongTravel ((float) steps * largeTravelStep);
+    else
+        setPlainValue ((float) (getPlainValue() + steps * getLargeStep()));
+}
+
+void ParameterAccess::moveAlongTravel (float amount)
+{
+    setPlainValue (parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue() + amount)));
 }
 
 bool ParameterAccess::isOn() const

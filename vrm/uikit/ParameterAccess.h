@@ -41,8 +41,9 @@ public:
     void step (int steps);
     void largeStep (int steps);
 
-    /** The arrow keys' step: one number for whole-number parameters, else the parameter's interval but at
-        least a hundredth of the range. The large step is a tenth of the range. */
+    /** The arrow keys' step: one number for whole-number parameters, else at least a hundredth of the range
+        in whole intervals of the parameter. The large step is a tenth of the range. A skewed range (a
+        frequency) steps along its travel instead, a hundredth and a tenth of it, as its knob turns. */
     double getStep() const;
     double getLargeStep() const;
 
@@ -64,6 +65,12 @@ public:
 
 private:
     bool wholeNumbers() const;
+    bool followsTravel() const;
+    void moveAlongTravel (float amount);
+
+    /** The steps along a skewed range's travel, as proportions of it. */
+    static constexpr float travelStep = 0.01f, largeTravelStep = 0.1f;
+
     bool held = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterAccess)

@@ -13,6 +13,9 @@ namespace
     // and a 95-pixel thumb whose disc, shadow included, needs 87 pixels of the track (7 of them shadow).
     constexpr float artThickness = 95.0f, capLength = 39.0f, middleLength = 76.0f, thumbShadow = 7.0f;
 
+    /** The thumb's disc is centred this far in from its picture's top and left edges. */
+    constexpr float thumbDiscCentre = 43.0f;
+
     /** How the thumb artwork sits on a track of each orientation, in artwork pixels: how far in from the
         track's edge, how far a two-state switch's thumb is pulled back along the track (a sliding thumb
         always by 3), and how much of the track's length a sliding thumb leaves (a two-state switch always
@@ -199,17 +202,37 @@ bool MultiPositionSwitch::hitTest (int x, int y)
     return TrackAxes (orientation, *this).hits (x, y, *this, area);
 }
 
-void MultiPositionSwitch::paint (juce::Graphics& g)
+std::pair<float, float> MultiPositionSwitch::thumbOrigin (double value) const
 {
     const TrackAxes axes (orientation, *this);
     const auto m = axes.m;
-    const auto horizontal = orientation == Orientation::horizontal;
-    axes.drawTrack (g, track, ! horizontal);
-
-    // The range start is at the left of a level switch and at the bottom of an upright one.
-    const auto p = linearProportion (*this);
     const auto& thumb = axes.thumb();
-    const auto along = (horizontal ? p : 1.0f - p) * (axes.length - (thumb.slideTravel * m + thumbShadow * m));
-    axes.draw (g, thumbImage, m, m, along - slidePullBack * m, thumb.across * m);
+
+    // The range start is at the left of a level switch and at the bottom of an upright one; the value is
+    // placed linearly, whatever the range's skew.
+    const auto p = linearProportion (*this, value);
+    const auto travel = orientation == Orientation::horizontal ? p : 1.0f - p;
+    const auto along = travel * (axes.length - (thumb.slideTravel * m + thumbShadow * m));
+    return { along - slidePullBack * m, thumb.across * m };
+}
+
+juce::Point<float> MultiPositionSwitch::getThumbCentre (double value) const
+{
+    const auto [along, across] = thumbOrigin (value);
+    const auto centre = thumbDiscCentre * TrackAxes (orientation, *this).m;
+
+    if (orientation == Orientation::horizontal)
+        return { along + centre, across + centre };
+
+    return { across + centre, along + centre };
+}
+
+void MultiPositionSwitch::paint (juce::Graphics& g)
+{
+    const TrackAxes axes (orientation, *this);
+    axes.drawTrack (g, track, orientation == Orientation::vertical);
+
+    const auto [along, across] = thumbOrigin (getValue());
+    axes.draw (g, thumbImage, axes.m, axes.m, along, across);
 }
 } // namespace vrm::UIKit

@@ -85,9 +85,16 @@ public:
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics& g) override;
 
+    /** Where the centre of the thumb's disc is drawn, in the switch's own pixels, when it shows `value`:
+        a label printed beside the switch for each of its positions lines up with it. */
+    juce::Point<float> getThumbCentre (double value) const;
+
     const Orientation orientation;
 
 private:
+    /** The top left of the thumb picture for a value, along and across the track. */
+    std::pair<float, float> thumbOrigin (double value) const;
+
     SwitchTrack track;
     juce::Image thumbImage;
 

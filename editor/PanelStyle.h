@@ -1,0 +1,25 @@
+#pragma once
+
+#include "vrm/uikit/Knobs.h"
+#include "vrm/uikit/ParameterWidget.h"
+
+#include <memory>
+
+/** What the window's plates share: how a control is placed from panel units, and how a knob is dressed. */
+namespace PanelStyle
+{
+/** A control placed by its centre (cx, cy) with size w × h, all in panel units, at the window's scale:
+    positions and sizes are truncated to whole pixels after scaling, and so is the half size taken off
+    the centre, so that controls line up alike at every scale. */
+juce::Rectangle<int> byCentre (float scale, float cx, float cy, float w, float h);
+
+/** A control placed by its top left corner (x, y) with size w × h, in panel units, at the window's scale. */
+juce::Rectangle<int> byCorner (float scale, float x, float y, float w, float h);
+
+/** The knob of a parameter widget, or null when it holds none. */
+vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget);
+
+/** Gives a knob the panel's sweep (from lower left clockwise over the top to lower right, 270 degrees,
+    pointer and ring alike) and a ring of `numMarks` marks drawn in `markStyle`. */
+void styleKnob (vrm::UIKit::KnobSlider& knob, int numMarks, vrm::UIKit::MarkStyle markStyle);
+} // namespace PanelStyle
