@@ -775,16 +775,21 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
 
     const auto glitching = piece.isPlaying && current.engage;
 
-    if (glitching ? (engage < 1.0f || ! juce::exactlyEqual (readStep, 1.0) || (filtering && cutoff.isSmoothing()))
-                  : (piece.isPlaying && engage > 0.0f))
+    if (glitching ? (engage < 1.0f || (filtering && cutoff.isSmoothing())) : (piece.isPlaying && engage > 0.0f))
         return 0;
+
+    // A transposed cycle reads between samples, its head moving by a fraction at every sample.
+    const auto transposed = ! juce::exactlyEqual (readStep, 1.0);
 
     std::int64_t n = juce::jmin ((std::int64_t) (end - i), clock.samplesWithoutEvents());
 
     // The cycle ends, and the read head wraps, after the run.
     n = juce::jmin (n, (std::int64_t) cycleRemaining - 1);
 
-    if (forward)
+    if (transposed)
+        n = juce::jmin (n,
+                        (std::int64_t) std::floor ((forward ? piece.bar - readPosition : readPosition) / readStep) - 2);
+    else if (forward)
         n = juce::jmin (n, (std::int64_t) std::ceil (piece.bar - readPosition) - 1);
     else
         n = juce::jmin (n, (std::int64_t) std::floor (readPosition));
@@ -807,7 +812,23 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
             n = juce::jmin (n, (std::int64_t) piece.topIndex - 1 - w);
     }
 
-    if (glitching && ! playInput)
+    if (glitching && ! playInput && transposed)
+    {
+        // Every sample the interpolation reads lies in the memory, within the bar, apart from what the run
+        // records.
+        const auto reach = readStep * (double) n;
+        const auto lowest = (std::int64_t) std::floor (forward ? readPosition : readPosition - reach) - 2;
+        const auto highest = (std::int64_t) std::ceil (forward ? readPosition + reach : readPosition) + 3;
+        const auto limit = juce::jmin ((std::int64_t) std::ceil (piece.bar), (std::int64_t) piece.recordLength);
+
+        if (lowest < 1 || highest + 2 >= limit)
+            return 0;
+
+        if (piece.isPlaying && ! current.preserveBuffer)
+            if (const auto w = (std::int64_t) clock.offsetInBar(); highest >= w && lowest < w + n)
+                return 0;
+    }
+    else if (glitching && ! playInput)
     {
         const auto r = (std::int64_t) readPosition;
 
@@ -852,8 +873,9 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
     }
 
     // The read head moves by whole samples: exactly, where it stays within one power of two or has no
-    // fraction.
-    n = juce::jmin (n, TimeModulo::exactSteps (readPosition, forward));
+    // fraction. (A transposed one moves sample by sample in the run.)
+    if (! transposed)
+        n = juce::jmin (n, TimeModulo::exactSteps (readPosition, forward));
 
     if (n < shortest)
         return 0;
@@ -874,6 +896,7 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
         recordBuffer.writeRun (w, out0 + i, out1 + i, n);
 
     const auto wet = MixAmount::wetShare ((double) mixRamp.getNextValue());
+    auto head = readPosition;
 
     if (piece.isPlaying && current.engage)
     {
@@ -897,6 +920,7 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
         constexpr int chunk = 256;
         std::array<double, chunk> s0, s1;
         const auto r = (int) readPosition;
+        const auto transposed = ! juce::exactlyEqual (readStep, 1.0);
 
         for (int done = 0; done < n; done += chunk)
         {
@@ -910,6 +934,16 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
                 {
                     s0[(size_t) j] = (double) x0[j];
                     s1[(size_t) j] = (double) x1[j];
+                }
+            }
+            else if (transposed)
+            {
+                // Between samples, the head moving by its step as it does sample by sample.
+                for (int j = 0; j < m; ++j)
+                {
+                    s0[(size_t) j] = readBetween (0, head, piece.recordLength, piece.bar);
+                    s1[(size_t) j] = readBetween (1, head, piece.recordLength, piece.bar);
+                    head += forward ? readStep : -readStep;
                 }
             }
             else
@@ -962,7 +996,14 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
 
     // The heads and counters, n steps on.
     writePosition = w + n - 1;
-    readPosition += forward ? (double) n : (double) -n;
+
+    if (juce::exactlyEqual (readStep, 1.0))
+        readPosition += forward ? (double) n : (double) -n;
+    else if (piece.isPlaying && current.engage && ! playInput)
+        readPosition = head;
+    else
+        for (int j = 0; j < n; ++j)
+            readPosition += forward ? readStep : -readStep;
     cycleElapsed = (int) juce::jmin ((std::int64_t) std::numeric_limits<int>::max(), (std::int64_t) cycleElapsed + n);
     glitchRemaining =
         (int) juce::jmax ((std::int64_t) std::numeric_limits<int>::min(), (std::int64_t) glitchRemaining - n);

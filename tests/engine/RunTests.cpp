@@ -154,3 +154,54 @@ TEST (Runs, SoundExactlyAsTheSamplesOneByOne)
             ASSERT_EQ (doubleRuns[i], doubleSamples[i]) << "double, sample " << i;
     }
 }
+
+TEST (Runs, ShapedRepeatsSoundExactlyAsTheSamplesOneByOne)
+{
+    // Long beat repeats whose cycles are transposed, filtered, gated and fading, in blocks of any size.
+    for (const auto pitch : { -1.0f, 2.5f })
+    {
+        GlitchEngine::Settings settings;
+        settings.deterministic = true;
+        settings.minGlitchLength = 8;
+        settings.maxGlitchLength = 16;
+        settings.repeatChance = 100.0f;
+        setEveryRepeatLengthChance (settings, 0.0f);
+        settings.repeat1BeatChance = 50.0f;
+        settings.repeat8thChance = 100.0f;
+        settings.repeatPitch = pitch;
+        settings.repeatDecay = 20.0f;
+        settings.repeatGate = 70.0f;
+        settings.filterMode = 1;
+        settings.filterFrequency = 3000.0f;
+        settings.filterSweep = -0.3f;
+
+        std::vector<double> outputs[2];
+
+        for (const auto runs : { true, false })
+        {
+            GlitchEngine engine;
+            engine.setRunsEnabled (runs);
+            engine.prepare (48000.0);
+            juce::Random sizes (5);
+            std::vector<double> left, right;
+
+            for (std::int64_t time = 0; time < 6 * 96000;)
+            {
+                const auto size = 1 + sizes.nextInt (1500);
+                left.resize ((size_t) size);
+                right.resize ((size_t) size);
+
+                for (int i = 0; i < size; ++i)
+                    left[(size_t) i] = right[(size_t) i] = std::sin ((double) (time + i) * 0.017);
+
+                engine.beginBlock ({ 120.0, time, true }, settings, size);
+                engine.process (left.data(), right.data(), 0, size);
+                outputs[runs ? 0 : 1].insert (outputs[runs ? 0 : 1].end(), left.begin(), left.end());
+                time += size;
+            }
+        }
+
+        for (size_t i = 0; i < outputs[0].size(); ++i)
+            ASSERT_EQ (outputs[0][i], outputs[1][i]) << "pitch " << pitch << ", sample " << i;
+    }
+}
