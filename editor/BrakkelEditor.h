@@ -4,6 +4,7 @@
 #include "editor/DiceButton.h"
 #include "editor/EditorConnection.h"
 #include "editor/EngageButton.h"
+#include "editor/PreviewStrip.h"
 #include "editor/RecordingNotice.h"
 #include "editor/Scope.h"
 #include "editor/ShapingStrip.h"
@@ -26,9 +27,9 @@ public:
 };
 
 /** The plug-in window: every control on the front-plate picture, attached to its parameter, the strips
-    the Options menu shows under it (the repeat shaping), the scope along the bottom, all scaled by one
-    factor (0.5, 0.666 or 1). Geometry is written in units of a 1200 × 519 panel: the front plate is 369
-    units tall, each strip that shows adds its own height, and the scope 150. */
+    the Options menu shows under it (the repeat shaping, the glitch preview), the scope along the bottom,
+    all scaled by one factor (0.5, 0.666 or 1). Geometry is written in units of a 1200 × 519 panel: the
+    front plate is 369 units tall, each strip that shows adds its own height, and the scope 150. */
 class BrakkelEditor final : public vrm::Legacy::AudioProcessorEditorWithModals
 {
 public:
@@ -84,9 +85,11 @@ public:
     vrm::Legacy::OptionsMenu<vrm::Legacy::AudioProcessorBase, BrakkelEditor> optionsMenu;
     Scope scope;
 
-    /** The strips under the front plate, and all of them in the order they stack, top down. */
+    /** The strips under the front plate, and all of them in the order they stack, top down: the glitch
+        preview last, next to the scope, which shows the bar it looks ahead from. */
     ShapingStrip shapingStrip;
-    const std::vector<FoldingStrip*> strips{ &shapingStrip };
+    PreviewStrip previewStrip;
+    const std::vector<FoldingStrip*> strips{ &shapingStrip, &previewStrip };
 
     RecordingNotice recordingNotice;
     juce::TooltipWindow tooltipWindow;

@@ -43,6 +43,10 @@ protected:
     /** Places a control by its centre, in plate units, as the window places its own. */
     void placeByCentre (juce::Component* control, float cx, float cy, float w, float h) const;
 
+    /** Places a multi-position switch by its centre, in plate units, and makes a drag as long as its
+        thumb's travel take it from one end to the other, so the thumb follows the pointer at every scale. */
+    void placeSwitchByCentre (juce::Slider* multiPositionSwitch, float cx, float cy, float w, float h) const;
+
 private:
     juce::Image plate;
     float scale = 1.0f;

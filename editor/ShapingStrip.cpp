@@ -3,7 +3,6 @@
 #include "editor/ShapingLayout.h"
 #include "state/ParameterTable.h"
 #include "vrm/uikit/FocusRing.h"
-#include "vrm/uikit/Switches.h"
 
 #include <BinaryData.h>
 
@@ -114,13 +113,6 @@ void ShapingStrip::resized()
            std::pair{ &filterResonance, L::resonanceX }, std::pair{ &filterSweep, L::sweepX } })
         placeByCentre (of (*widget), x, L::rowY, L::knobSize, L::knobSize);
 
-    placeByCentre (of (filterMode), L::typeX, L::rowY, L::typeWidth, L::typeHeight);
-
-    // A drag as long as the thumb's travel takes it from one end to the other: it follows the pointer.
-    if (auto* type =
-            dynamic_cast<vrm::UIKit::MultiPositionSwitch*> (filterMode != nullptr ? filterMode->slider.get() : nullptr))
-    {
-        const auto travel = type->getThumbCentre (type->getMaximum()).x - type->getThumbCentre (type->getMinimum()).x;
-        type->setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (travel)));
-    }
+    placeSwitchByCentre (filterMode != nullptr ? filterMode->slider.get() : nullptr, L::typeX, L::rowY, L::typeWidth,
+                         L::typeHeight);
 }

@@ -17,8 +17,8 @@ struct EditorConnection;
     Per block it takes the host's position (HostPosition mends the gaps some hosts leave in it), reads every
     parameter once into the engine's settings snapshot, hands the engine its buses, and splits the block at
     MIDI notes so each note acts on its own sample. It also keeps the session state with its flags (guiSize,
-    showWaveform, reverseGuard, useMidi, followHostBars, showShaping) and the user preset list (through its
-    base).
+    showWaveform, reverseGuard, useMidi, followHostBars, showShaping, showPreview) and the user preset list
+    (through its base).
 */
 class BrakkelAudioProcessor final : public vrm::Legacy::AudioProcessorBase,
                                     public SessionFlags,

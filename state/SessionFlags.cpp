@@ -10,6 +10,7 @@ const juce::Identifier useMidiAttribute ("use_midi");
 const juce::Identifier reverseGuardAttribute ("reverse_guard");
 const juce::Identifier followHostBarsAttribute ("follow_host_bars");
 const juce::Identifier showShapingAttribute ("show_shaping");
+const juce::Identifier showPreviewAttribute ("show_preview");
 } // namespace
 
 void SessionFlags::writeTo (juce::XmlElement& xml) const
@@ -20,6 +21,7 @@ void SessionFlags::writeTo (juce::XmlElement& xml) const
     xml.setAttribute (reverseGuardAttribute, reverseGuard.load() ? 1 : 0);
     xml.setAttribute (followHostBarsAttribute, followHostBars.load() ? 1 : 0);
     xml.setAttribute (showShapingAttribute, showShaping.load() ? 1 : 0);
+    xml.setAttribute (showPreviewAttribute, showPreview.load() ? 1 : 0);
 }
 
 void SessionFlags::readFrom (const juce::XmlElement& xml)
@@ -42,4 +44,7 @@ void SessionFlags::readFrom (const juce::XmlElement& xml)
 
     // Sessions from before the shaping strip open without it, in a window of the size they had.
     showShaping.exchange (xml.getBoolAttribute (showShapingAttribute, false));
+
+    // Sessions from before the glitch preview open without it, for the same reason.
+    showPreview.exchange (xml.getBoolAttribute (showPreviewAttribute, false));
 }

@@ -19,11 +19,16 @@ struct SessionFlags
     /** The repeat shaping strip shows under the front plate. A new instance shows it. */
     std::atomic<bool> showShaping{ true };
 
+    /** The glitch preview (the Pattern switch and the lane of the glitches to come) shows under the front
+        plate. A new instance shows it. */
+    std::atomic<bool> showPreview{ true };
+
     /** Writes them as attributes of a session document's root, after whatever it holds already. */
     void writeTo (juce::XmlElement& document) const;
 
     /** Reads them from a session document's root. A session from before a setting existed gets what it
-        meant then: the window at full size, the scope shown, bars from time 0, no shaping strip (so its
-        window keeps its size); MIDI control and the reverse guard keep their current values when absent. */
+        meant then: the window at full size, the scope shown, bars from time 0, no shaping strip and no
+        glitch preview (so its window keeps its size); MIDI control and the reverse guard keep their
+        current values when absent. */
     void readFrom (const juce::XmlElement& document);
 };

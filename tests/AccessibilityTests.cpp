@@ -109,6 +109,7 @@ struct EditorOnScreen : ::testing::Test
             { "filter_frequency", e.shapingStrip.filterFrequency->getComponent() },
             { "filter_resonance", e.shapingStrip.filterResonance->getComponent() },
             { "filter_sweep", e.shapingStrip.filterSweep->getComponent() },
+            { "pattern_bars", e.previewStrip.pattern->getComponent() },
         };
 
         const char* repeats[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
@@ -223,7 +224,7 @@ TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
         name ("repeat_64th"),       name ("repeat_128th"),     name ("repeat_user"),    name ("enable_envelope"),
         name ("envelope_length"),   name ("deterministic"),    name ("random_seed"),    "Roll Random Seed",
         name ("repeat_pitch"),      name ("repeat_decay"),     name ("repeat_gate"),    name ("filter_mode"),
-        name ("filter_frequency"),  name ("filter_resonance"), name ("filter_sweep")
+        name ("filter_frequency"),  name ("filter_resonance"), name ("filter_sweep"),   name ("pattern_bars")
     };
 
     // The seed field takes part only while the seed is in use.
@@ -266,12 +267,71 @@ TEST_F (EditorOnScreen, TabWalksThePanelInReadingOrderAndShiftTabWalksBack)
     press (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_EQ (focused()->getTitle(), expected[0]);
 
-    // With the shaping strip folded away, its controls leave the walk: from the dice Tab goes round.
+    // With the shaping strip folded away, its controls leave the walk: from the dice Tab goes to the
+    // Pattern switch; with the preview folded away too, it goes round.
     editor->delayCompensation.setVisible (false);
     editor->toggleStrip (editor->shapingStrip);
     editor->diceButton.grabKeyboardFocus();
     press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), name ("pattern_bars"));
+
+    editor->toggleStrip (editor->previewStrip);
+    editor->diceButton.grabKeyboardFocus();
+    press (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_EQ (focused()->getTitle(), expected[0]);
+}
+
+TEST_F (EditorOnScreen, AScreenReaderReadsTheGlitchPreviewWhichTabPassesBy)
+{
+    open();
+    auto& preview = editor->previewStrip.preview;
+
+    // Every handler a screen reader reaches from the window, walking its children.
+    const auto reachable = [this]
+    {
+        std::vector<juce::AccessibilityHandler*> found;
+        std::function<void (juce::AccessibilityHandler&)> walk = [&] (juce::AccessibilityHandler& handler)
+        {
+            for (auto* child : handler.getChildren())
+            {
+                found.push_back (child);
+                walk (*child);
+            }
+        };
+
+        walk (*editor->getAccessibilityHandler());
+        return found;
+    };
+
+    auto* handler = preview.getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::staticText);
+    EXPECT_EQ (handler->getTitle(), "Glitch preview");
+    ASSERT_NE (handler->getValueInterface(), nullptr);
+    EXPECT_TRUE (handler->getValueInterface()->isReadOnly());
+
+    // What it says follows the Pattern switch and the seed.
+    setPlain ("deterministic", 1.0f);
+    setPlain ("pattern_bars", 2.0f);
+    preview.update();
+    const auto words = handler->getValueInterface()->getCurrentValueAsString();
+    EXPECT_TRUE (words.contains ("pattern of 2 bars")) << words;
+    EXPECT_TRUE (words.contains ("Bar 1, slice 1: ")) << words;
+
+    auto found = reachable();
+    EXPECT_NE (std::find (found.begin(), found.end(), handler), found.end()) << "reached from the window";
+
+    // The lane holds no keyboard stop: Tab goes from the Pattern switch round to the first control.
+    EXPECT_FALSE (preview.getWantsKeyboardFocus());
+    editor->previewStrip.pattern->getComponent()->grabKeyboardFocus();
+    settle();
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused()->getTitle(), parameter ("pass_thru").getName (100));
+
+    // Folded away, it is out of a screen reader's reach too.
+    editor->toggleStrip (editor->previewStrip);
+    found = reachable();
+    EXPECT_EQ (std::find (found.begin(), found.end(), handler), found.end());
 }
 
 TEST_F (EditorOnScreen, KeysStepKnobsAndFieldsAndPressSwitchesAsHostGestures)
@@ -315,6 +375,9 @@ TEST_F (EditorOnScreen, KeysStepKnobsAndFieldsAndPressSwitchesAsHostGestures)
         { "filter_frequency", 1000.0f, juce::KeyPress (juce::KeyPress::pageDownKey), frequencyAt (0.4f) },
         { "filter_frequency", 20.0f, juce::KeyPress (juce::KeyPress::upKey), frequencyAt (0.01f) },
         { "filter_sweep", 0.0f, juce::KeyPress (juce::KeyPress::upKey), 0.04f },
+        { "pattern_bars", 0.0f, juce::KeyPress (juce::KeyPress::rightKey), 1.0f },
+        { "pattern_bars", 1.0f, juce::KeyPress (juce::KeyPress::endKey), 4.0f },
+        { "pattern_bars", 4.0f, juce::KeyPress (juce::KeyPress::leftKey), 3.0f },
     };
 
     std::map<juce::String, juce::Component*> controls;
@@ -394,7 +457,7 @@ TEST_F (EditorOnScreen, TheFocusedControlWearsARingAtEverySize)
                editor->userLength->getComponent(), editor->repeatKnobs[2]->getComponent(),
                static_cast<juce::Component*> (editor->engageButton.get()),
                static_cast<juce::Component*> (&editor->optionsMenu), editor->shapingStrip.filterMode->getComponent(),
-               editor->shapingStrip.filterFrequency->getComponent() })
+               editor->shapingStrip.filterFrequency->getComponent(), editor->previewStrip.pattern->getComponent() })
         {
             control->grabKeyboardFocus();
             settle();
@@ -508,9 +571,9 @@ TEST_F (EditorOnScreen, TheStandalonesTransportComesFirstInTheSameOrder)
     ASSERT_NE (focused(), nullptr);
     EXPECT_EQ (focused()->getAccessibilityHandler()->getTitle(), "Audio/MIDI...") << "the field holds no Tab";
 
-    // The walk goes round the whole window: from the panel's last control, the shaping strip's last, to the
-    // transport's first.
-    const auto last = parameter ("filter_sweep").getName (100);
+    // The walk goes round the whole window: from the panel's last control, the glitch preview's Pattern
+    // switch, to the transport's first.
+    const auto last = parameter ("pattern_bars").getName (100);
     window.grabKeyboardFocus();
     key (shiftTab);
     EXPECT_EQ (focused()->getTitle(), last);

@@ -106,24 +106,32 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     juce::StringArray order;
     auto items = topItems (*editor, order);
 
-    EXPECT_EQ (order, juce::StringArray ({ "Show waveform", "Show repeat shaping", "Scope PDC...", "Reverse guard",
-                                           "Follow host bars", "MIDI", "UI Size", "Presets", "About..." }));
+    EXPECT_EQ (order,
+               juce::StringArray ({ "Show waveform", "Show repeat shaping", "Show glitch preview", "Scope PDC...",
+                                    "Reverse guard", "Follow host bars", "MIDI", "UI Size", "Presets", "About..." }));
     EXPECT_TRUE (items.at ("Show waveform").isTicked);
     EXPECT_TRUE (items.at ("Show repeat shaping").isTicked) << "a new instance shows the strip";
+    EXPECT_TRUE (items.at ("Show glitch preview").isTicked) << "and the preview";
     EXPECT_FALSE (items.at ("Reverse guard").isTicked);
     EXPECT_FALSE (items.at ("Follow host bars").isTicked);
 
-    // 0.666 of 369 + 128 + 150 units, then without the scope, then without the strip as well.
-    EXPECT_EQ (editor->getHeight(), 430);
+    // 0.666 of 369 + 128 + 104 + 150 units, then without the scope, then without the shaping strip, then
+    // without the preview as well.
+    EXPECT_EQ (editor->getHeight(), 500);
     items.at ("Show waveform").action();
     EXPECT_FALSE (processor.showWaveform);
-    EXPECT_EQ (editor->getHeight(), 331);
+    EXPECT_EQ (editor->getHeight(), 400);
     EXPECT_FALSE (editor->scope.isVisible());
 
     items.at ("Show repeat shaping").action();
     EXPECT_FALSE (processor.showShaping);
-    EXPECT_EQ (editor->getHeight(), 245);
+    EXPECT_EQ (editor->getHeight(), 315);
     EXPECT_FALSE (editor->shapingStrip.isVisible());
+
+    items.at ("Show glitch preview").action();
+    EXPECT_FALSE (processor.showPreview);
+    EXPECT_EQ (editor->getHeight(), 245);
+    EXPECT_FALSE (editor->previewStrip.isVisible());
 
     items.at ("Scope PDC...").action();
     EXPECT_TRUE (editor->delayCompensation.isVisible());
@@ -139,6 +147,7 @@ TEST_F (EditorOptions, TheEditorsItemsLeadTheMenuAndDoTheirWork)
     items = topItems (*editor, order);
     EXPECT_FALSE (items.at ("Show waveform").isTicked);
     EXPECT_FALSE (items.at ("Show repeat shaping").isTicked);
+    EXPECT_FALSE (items.at ("Show glitch preview").isTicked);
     EXPECT_TRUE (items.at ("Reverse guard").isTicked);
     EXPECT_TRUE (items.at ("Follow host bars").isTicked);
 }
@@ -210,7 +219,7 @@ TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
         if (it.getItem().action != nullptr)
             actions[it.getItem().text] = it.getItem().action;
 
-    ASSERT_EQ (actions.size(), 7u);
+    ASSERT_EQ (actions.size(), 8u);
     editor.reset();
 
     const auto midiDefault = processor.getSettings().getMidiDefaultFile();
@@ -219,6 +228,7 @@ TEST_F (EditorOptions, MenuActionsThatArriveAfterTheWindowClosedDoNothing)
         action();
         EXPECT_TRUE (processor.showWaveform) << name;
         EXPECT_TRUE (processor.showShaping) << name;
+        EXPECT_TRUE (processor.showPreview) << name;
         EXPECT_FALSE (processor.reverseGuard) << name;
         EXPECT_FALSE (processor.followHostBars) << name;
         EXPECT_TRUE (processor.useMidi) << name;

@@ -32,38 +32,47 @@ struct EditorFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (EditorFixture, WindowSizeAtEveryScaleWithAndWithoutTheScopeAndTheShapingStrip)
+TEST_F (EditorFixture, WindowSizeAtEveryScaleWithAndWithoutTheScopeAndEachStrip)
 {
-    // The front plate is 369 units tall, the shaping strip 128 and the scope 150; without the strip the
-    // window has the sizes it always had.
+    // The front plate is 369 units tall, the shaping strip 128, the glitch preview 104 and the scope 150;
+    // without the strips the window has the sizes it always had.
     struct Case
     {
         float scale;
-        bool scope, shaping;
+        bool scope, shaping, preview;
         int width, height;
     };
 
     const Case cases[] = {
-        { 0.666f, true, false, 799, 345 }, { 0.666f, false, false, 799, 245 }, { 0.5f, true, false, 600, 259 },
-        { 0.5f, false, false, 600, 184 },  { 1.0f, true, false, 1200, 519 },   { 1.0f, false, false, 1200, 369 },
-        { 0.666f, true, true, 799, 430 },  { 0.666f, false, true, 799, 331 },  { 0.5f, true, true, 600, 323 },
-        { 0.5f, false, true, 600, 248 },   { 1.0f, true, true, 1200, 647 },    { 1.0f, false, true, 1200, 497 },
+        { 0.666f, true, false, false, 799, 345 }, { 0.666f, false, false, false, 799, 245 },
+        { 0.5f, true, false, false, 600, 259 },   { 0.5f, false, false, false, 600, 184 },
+        { 1.0f, true, false, false, 1200, 519 },  { 1.0f, false, false, false, 1200, 369 },
+        { 0.666f, true, true, false, 799, 430 },  { 0.666f, false, true, false, 799, 331 },
+        { 0.5f, true, true, false, 600, 323 },    { 0.5f, false, true, false, 600, 248 },
+        { 1.0f, true, true, false, 1200, 647 },   { 1.0f, false, true, false, 1200, 497 },
+        { 0.666f, true, false, true, 799, 414 },  { 0.666f, false, false, true, 799, 315 },
+        { 0.5f, true, false, true, 600, 311 },    { 0.5f, false, false, true, 600, 236 },
+        { 1.0f, true, false, true, 1200, 623 },   { 1.0f, false, false, true, 1200, 473 },
+        { 0.666f, true, true, true, 799, 500 },   { 0.666f, false, true, true, 799, 400 },
+        { 0.5f, true, true, true, 600, 375 },     { 0.5f, false, true, true, 600, 300 },
+        { 1.0f, true, true, true, 1200, 751 },    { 1.0f, false, true, true, 1200, 601 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.scale) + (c.scope ? " with the scope" : "") +
-                      (c.shaping ? " with the shaping strip" : ""));
+                      (c.shaping ? " with the shaping strip" : "") + (c.preview ? " with the preview" : ""));
         processor.guiSize = c.scale;
         processor.showWaveform = c.scope;
         processor.showShaping = c.shaping;
+        processor.showPreview = c.preview;
         const auto editor = open();
         EXPECT_EQ (editor->getWidth(), c.width);
         EXPECT_EQ (editor->getHeight(), c.height);
 
         editor->setScale (1.0f);
         EXPECT_EQ (editor->getWidth(), 1200);
-        EXPECT_EQ (editor->getHeight(), 369 + (c.shaping ? 128 : 0) + (c.scope ? 150 : 0));
+        EXPECT_EQ (editor->getHeight(), 369 + (c.shaping ? 128 : 0) + (c.preview ? 104 : 0) + (c.scope ? 150 : 0));
         EXPECT_EQ (processor.guiSize, 1.0f) << "the session keeps the new scale";
     }
 }
@@ -73,6 +82,7 @@ TEST_F (EditorFixture, ControlsSitAtTheirPanelPlaces)
     // The front plate and the scope alone, as the window always had them.
     processor.guiSize = 1.0f;
     processor.showShaping = false;
+    processor.showPreview = false;
     const auto editor = open();
     EXPECT_EQ (editor->engageButton->getBounds(), juce::Rectangle<int> (9, 45, 260, 260));
     EXPECT_EQ (editor->mixAmount->getComponent()->getBounds(), juce::Rectangle<int> (682, 123, 327, 40));
@@ -126,6 +136,7 @@ TEST_F (EditorFixture, ShowWaveformTogglesTheScopeAndReturnsToTheSameSize)
 {
     processor.guiSize = 0.666f;
     processor.showShaping = false;
+    processor.showPreview = false;
     const auto editor = open();
     const auto before = editor->getBounds();
     const auto scopeBefore = editor->scope.getBounds();
@@ -144,8 +155,10 @@ TEST_F (EditorFixture, ShowWaveformTogglesTheScopeAndReturnsToTheSameSize)
 
 TEST_F (EditorFixture, TheShapingStripStacksBetweenThePlateAndTheScopeAndFoldsAway)
 {
-    // A new instance shows the strip: 128 units under the 369 of the front plate, the scope under it.
+    // A new instance shows the strip: 128 units under the 369 of the front plate, the scope under it (here
+    // without the glitch preview, which stacks under the strip).
     processor.guiSize = 1.0f;
+    processor.showPreview = false;
     const auto editor = open();
     auto& strip = editor->shapingStrip;
     ASSERT_TRUE (processor.showShaping);
@@ -236,6 +249,128 @@ TEST_F (EditorFixture, TheShapingControlsAreStyledAsThePanelsKnobsAndSwitches)
     ASSERT_NE (dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.filterMode->slider.get()), nullptr);
     EXPECT_EQ (strip.filterMode->slider->getValue(), 0.0);
     EXPECT_EQ (strip.filterMode->slider->getMaximum(), 3.0);
+}
+
+TEST_F (EditorFixture, TheGlitchPreviewStacksUnderTheShapingStripAndFoldsAway)
+{
+    // A new instance shows both strips: the shaping strip under the front plate, the preview's 104 units
+    // under it, the scope at the bottom.
+    processor.guiSize = 1.0f;
+    const auto editor = open();
+    auto& shaping = editor->shapingStrip;
+    auto& strip = editor->previewStrip;
+    ASSERT_TRUE (processor.showPreview);
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (shaping.getBounds(), juce::Rectangle<int> (0, 369, 1200, 128));
+    EXPECT_EQ (strip.getBounds(), juce::Rectangle<int> (0, 497, 1200, 104));
+    EXPECT_EQ (editor->scope.getBounds(), juce::Rectangle<int> (0, 601, 1200, 150));
+
+    // On its plate: the Pattern switch on the left, the lane in its window on the right, both on the
+    // lane's middle line.
+    EXPECT_EQ (strip.pattern->getComponent()->getBounds(), juce::Rectangle<int> (62, 40, 176, 28));
+    EXPECT_EQ (strip.preview.getBounds(), juce::Rectangle<int> (280, 22, 890, 64));
+    EXPECT_TRUE (strip.preview.isVisible());
+
+    // Every scale: the strips run from the plate's bottom to the scope's top with no gap, the lane as high
+    // as the preview reads well.
+    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setScale (scale);
+        EXPECT_EQ (shaping.getY(), (int) (369 * scale));
+        EXPECT_EQ (strip.getY(), shaping.getBottom());
+        EXPECT_EQ (strip.getBottom(), editor->scope.getY());
+        EXPECT_EQ (editor->scope.getBottom(), editor->getHeight());
+        EXPECT_EQ (strip.getWidth(), editor->getWidth());
+        EXPECT_EQ (strip.preview.getHeight(), (int) (PatternPreview::baseHeight * scale));
+        EXPECT_TRUE (strip.getLocalBounds().contains (strip.preview.getBounds()));
+        EXPECT_TRUE (strip.getLocalBounds().contains (strip.pattern->getComponent()->getBounds()));
+    }
+
+    // Folded away and back: the window loses the preview's height and comes back to the same size, the
+    // shaping strip where it was.
+    editor->setScale (0.666f);
+    const auto before = editor->getBounds();
+    const auto scopeBefore = editor->scope.getBounds();
+    const auto shapingBefore = shaping.getBounds();
+    editor->toggleStrip (strip);
+    EXPECT_FALSE (processor.showPreview);
+    EXPECT_FALSE (strip.isVisible());
+    EXPECT_EQ (editor->getHeight(), 430) << "the window the shaping strip made";
+    EXPECT_EQ (shaping.getBounds(), shapingBefore);
+    EXPECT_EQ (shaping.getBottom(), editor->scope.getY());
+
+    editor->toggleStrip (strip);
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (editor->getBounds(), before);
+    EXPECT_EQ (editor->scope.getBounds(), scopeBefore);
+
+    // With the shaping strip folded away the preview moves up under the front plate; without the scope it
+    // reaches the window's bottom.
+    editor->toggleStrip (shaping);
+    EXPECT_EQ (strip.getY(), (int) (369 * 0.666f));
+    EXPECT_EQ (editor->getPlateBottom(), strip.getY());
+    EXPECT_EQ (editor->getHeight(), 414);
+    editor->toggleWaveform();
+    EXPECT_EQ (strip.getBottom(), editor->getHeight());
+    EXPECT_EQ (editor->getHeight(), 315);
+
+    // A window opened on a session without the preview leaves it out.
+    processor.showPreview = false;
+    const auto other = open();
+    EXPECT_FALSE (other->previewStrip.isVisible());
+}
+
+TEST_F (EditorFixture, ThePatternSwitchSetsThePatternTheLaneShows)
+{
+    const auto editor = open();
+    auto& strip = editor->previewStrip;
+    auto* patternSwitch = dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.pattern->slider.get());
+    ASSERT_NE (patternSwitch, nullptr);
+    auto& parameter = *processor.parameters.getParameter ("pattern_bars");
+    const auto bars = [&] { return parameter.convertFrom0to1 (parameter.getValue()); };
+
+    // Five positions, Free on the left; styled as the filter type switch, with a tooltip and a bubble to
+    // the left.
+    EXPECT_EQ (patternSwitch->getMinimum(), 0.0);
+    EXPECT_EQ (patternSwitch->getMaximum(), 4.0);
+    EXPECT_EQ (patternSwitch->getValue(), 0.0);
+    EXPECT_TRUE (patternSwitch->getTooltip().isNotEmpty());
+    EXPECT_EQ (&patternSwitch->getLookAndFeel(), &editor->popupLeftLaF);
+    EXPECT_EQ (patternSwitch->getTextFromValue (1.0), "1 bar");
+
+    // The switch sets the parameter, and the lane takes it: one bar a span, then eight.
+    patternSwitch->setValue (1.0, juce::sendNotificationSync);
+    EXPECT_EQ (bars(), 1.0f);
+    strip.preview.update();
+    EXPECT_EQ (strip.preview.lane().span, 1);
+    EXPECT_EQ (strip.preview.lane().bars, 1);
+
+    // The host's automation moves the switch.
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (4.0f));
+    EXPECT_EQ (patternSwitch->getValue(), 4.0);
+    strip.preview.update();
+    EXPECT_EQ (strip.preview.lane().span, 8);
+
+    // A drag as long as the thumb's travel takes it from one end to the other, at every scale.
+    for (const auto scale : { 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setScale (scale);
+        parameter.setValueNotifyingHost (0.0f);
+        const auto from = patternSwitch->getThumbCentre (0.0);
+        const auto to = patternSwitch->getThumbCentre (4.0);
+        patternSwitch->mouseDown (mouseEvent (*patternSwitch, from, MouseButton::left, from));
+        patternSwitch->mouseDrag (mouseEvent (*patternSwitch, to, MouseButton::left, from));
+        patternSwitch->mouseUp (mouseEvent (*patternSwitch, to, MouseButton::left, from));
+        EXPECT_EQ (bars(), 4.0f) << "8 bars";
+    }
+
+    // Seeded, the lane says what a start plays.
+    auto& deterministic = *processor.parameters.getParameter ("deterministic");
+    deterministic.setValueNotifyingHost (1.0f);
+    strip.preview.update();
+    EXPECT_TRUE (strip.preview.describe().contains ("pattern of 8 bars")) << strip.preview.describe();
 }
 
 TEST_F (EditorFixture, SaysThereIsNoRecordingWithTheScopeShownOrHidden)
@@ -356,20 +491,32 @@ TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
     // Pictures for people to look at, beside the test binary in the build folder.
     const auto artefacts = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 
-    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    const auto write = [&] (const juce::Image& image, const juce::String& name)
     {
-        processor.guiSize = scale;
-        const auto editor = open();
-        const auto image = snapshot (*editor);
-        EXPECT_EQ (image.getWidth(), editor->getWidth());
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out (artefacts.getChildFile ("editor-" + juce::String (scale) + ".png"));
+        juce::FileOutputStream out (artefacts.getChildFile (name));
 
         if (out.openedOk())
         {
             out.setPosition (0);
             out.truncate();
-            png.writeImageToStream (image, out);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    };
+
+    // A new instance, then a seeded pattern of two bars with beat repeats, which the preview draws.
+    for (const auto pattern : { false, true })
+    {
+        setPlain ("deterministic", pattern ? 1.0f : 0.0f);
+        setPlain ("pattern_bars", pattern ? 2.0f : 0.0f);
+        setPlain ("repeat_chance", pattern ? 60.0f : 33.3f);
+
+        for (const auto scale : { 0.5f, 0.666f, 1.0f })
+        {
+            processor.guiSize = scale;
+            const auto editor = open();
+            const auto image = snapshot (*editor);
+            EXPECT_EQ (image.getWidth(), editor->getWidth());
+            write (image, (pattern ? "editor-pattern-" : "editor-") + juce::String (scale) + ".png");
         }
     }
 

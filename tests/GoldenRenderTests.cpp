@@ -324,6 +324,6 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     EXPECT_EQ (hashOf (added), 0x3ccf8edaa583c1b6ull) << added;
 
     // The sessions hold the added parameters too, at their defaults, and the added settings (the shaping
-    // strip shown) among the root's attributes.
-    EXPECT_EQ (all.value, 0x585fed28fbfe05f7ull);
+    // strip and the glitch preview shown) among the root's attributes.
+    EXPECT_EQ (all.value, 0xf5c56bd21a56ef42ull);
 }

@@ -65,6 +65,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     a.reverseGuard = true;
     a.followHostBars = true;
     a.showShaping = false;
+    a.showPreview = false;
 
     juce::MemoryBlock saved;
     a.getStateInformation (saved);
@@ -78,6 +79,7 @@ TEST (SessionState, SavedStateRestoresEveryParameterAndSetting)
     EXPECT_TRUE (b.reverseGuard);
     EXPECT_TRUE (b.followHostBars);
     EXPECT_FALSE (b.showShaping);
+    EXPECT_FALSE (b.showPreview);
 }
 
 TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttributes)
@@ -97,7 +99,7 @@ TEST (SessionState, TheBlobIsTheFrameworksBinaryXmlWithTheSettingsAsRootAttribut
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <brakkel "));
     EXPECT_TRUE (text.contains (
         "<brakkel gui_size=\"0.6660000085830688\" show_waveform=\"1\" use_midi=\"1\" reverse_guard=\"0\" "
-        "follow_host_bars=\"0\" show_shaping=\"1\">"))
+        "follow_host_bars=\"0\" show_shaping=\"1\" show_preview=\"1\">"))
         << text;
     EXPECT_TRUE (text.contains ("<PARAM id=\"repeat_chance\" value=\"33.29999923706055\"/>"));
     EXPECT_TRUE (text.contains ("<PARAM id=\"engage\" value=\"1.0\"/>"));
@@ -120,12 +122,40 @@ TEST (SessionState, AbsentAttributesMeanOlderSessions)
     EXPECT_TRUE (p.reverseGuard);
     EXPECT_FALSE (p.followHostBars) << "older sessions count bars from time 0, as they did";
     EXPECT_FALSE (p.showShaping) << "and open without the shaping strip, in a window of the size they had";
+    EXPECT_FALSE (p.showPreview) << "or the glitch preview";
     EXPECT_EQ (plain (p, "max_glitch_length"), 9.0f);
 
     for (const auto* id : { "triplet_mode", "min_glitch_length", "pdc", "deterministic", "random_seed" })
     {
         auto* param = p.parameters.getParameter (id);
         EXPECT_EQ (param->getValue(), param->getDefaultValue()) << id;
+    }
+}
+
+TEST (SessionState, ASessionFromBeforeThePreviewKeepsItsStripsAndOpensWithoutThePreview)
+{
+    // Saved with the shaping strip shown and folded away, before the glitch preview existed: the strips
+    // it had come back as they were, and the preview stays out, so the window opens at the size it had.
+    for (const auto shaping : { true, false })
+    {
+        SCOPED_TRACE (shaping ? "shaping shown" : "shaping folded");
+        BrakkelAudioProcessor p;
+        ASSERT_TRUE (p.showPreview) << "a new instance shows the preview";
+
+        const auto blob = blobOf (juce::String (R"(<brakkel gui_size="0.5" show_waveform="1" use_midi="1" )"
+                                                R"(reverse_guard="0" follow_host_bars="0" show_shaping=")") +
+                                  (shaping ? "1" : "0") + "\"></brakkel>");
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.showShaping.load(), shaping);
+        EXPECT_FALSE (p.showPreview);
+
+        // Saved again, it says so, and a session with the preview folded away keeps it folded.
+        BrakkelAudioProcessor q;
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        q.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_FALSE (q.showPreview);
+        EXPECT_EQ (q.showShaping.load(), shaping);
     }
 }
 
@@ -598,13 +628,13 @@ TEST (SessionState, AnyDocumentLeavesOneCleanStateThatSavesAndRestoresToItself)
             else
                 p.setStateInformation (blobOf (document).getData(), (int) blobOf (document).getSize());
 
-            // The save holds the root with its six settings, then exactly the parameters in layout order,
+            // The save holds the root with its seven settings, then exactly the parameters in layout order,
             // each with its value.
             const auto text = savedText (p);
             const auto xml = juce::parseXML (text);
             ASSERT_NE (xml, nullptr);
             EXPECT_EQ (xml->getTagName(), "brakkel");
-            EXPECT_EQ (xml->getNumAttributes(), 6);
+            EXPECT_EQ (xml->getNumAttributes(), 7);
             ASSERT_EQ ((size_t) xml->getNumChildElements(), parameterTable().size());
 
             for (int i = 0; i < xml->getNumChildElements(); ++i)

@@ -132,6 +132,7 @@ TEST (Resources, NamedResourcesHaveTheirFormats)
         { "onlatched500_png", "on-latched-500.png", 500, 500, true, false },
         { "panel_png", "panel.png", 1200, 368, true, true },
         { "shaping_png", "shaping.png", 1200, 128, true, true },
+        { "preview_png", "preview.png", 1200, 104, true, true },
     };
 
     ASSERT_EQ (BinaryData::namedResourceListSize, (int) std::size (table));

@@ -579,9 +579,10 @@ TEST_P (HostedPlugin, OpensAndClosesTheEditorWhilePlaying)
 
             audioThread.join();
 
-            // A new instance's window: the front plate, the repeat shaping strip and the scope.
+            // A new instance's window at two thirds: the front plate, the repeat shaping strip, the glitch
+            // preview and the scope (369 + 128 + 104 + 150 units).
             EXPECT_EQ (editor->getWidth(), 799);
-            EXPECT_EQ (editor->getHeight(), 430);
+            EXPECT_EQ (editor->getHeight(), 500);
             EXPECT_EQ (window.getContentComponent(), editor.get());
             window.clearContentComponent();
         }
@@ -769,11 +770,11 @@ TEST_P (HostedPlugin, EveryFactoryPresetSetsWhatTheOptionsMenuSetsAndLeavesTheWi
         }
 
         // A preset sets the parameters only: the window opens as it did, at two thirds with the repeat
-        // shaping strip and the scope.
+        // shaping strip, the glitch preview and the scope.
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), 799);
-        EXPECT_EQ (editor->getHeight(), 430);
+        EXPECT_EQ (editor->getHeight(), 500);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }

@@ -372,7 +372,13 @@ TEST_F (Jalv, ListsTheFactoryProgramsAsPresetsAndLoadsOne)
         EXPECT_NE (at, std::string::npos) << name << " is not among jalv's presets:\n" << listing;
 
         if (at != std::string::npos && name == "Triplet Trouble")
-            chosen = listing.substr (listing.rfind ('\n', at) + 1, at - listing.rfind ('\n', at) - 1);
+        {
+            // The URI is the line up to the name. The console's prompt ("> ") for the command before may
+            // come out only after the listing was asked for, in front of its first line.
+            const auto lineStart = listing.rfind ('\n', at) + 1;
+            const auto uriStart = listing.find ("urn:", lineStart);
+            chosen = uriStart < at ? listing.substr (uriStart, at - uriStart) : std::string();
+        }
     }
 
     EXPECT_EQ (listing.find (" ()\n"), std::string::npos) << "a preset without a name:\n" << listing;

@@ -44,9 +44,10 @@ constexpr int stillPictures = 10, narrowestWindow = 500;
 
 /** The Standalone's stops in Tab's order, counted from 1: its transport's play, tempo and audio settings,
     then the panel as it reads (with the seed field left out while Deterministic is off), then the repeat
-    shaping strip under it: pitch, decay, gate, filter type, frequency, resonance and sweep, the last. */
-constexpr int bufferStop = 7, randomStop = 8, optionsStop = 15, standaloneStops = 37;
-constexpr int filterTypeStop = standaloneStops - 3;
+    shaping strip under it (pitch, decay, gate, filter type, frequency, resonance and sweep), then the
+    glitch preview's Pattern switch, the last. */
+constexpr int bufferStop = 7, randomStop = 8, optionsStop = 15, standaloneStops = 38;
+constexpr int patternStop = standaloneStops, sweepStop = patternStop - 1, filterTypeStop = sweepStop - 3;
 
 /** The filter sweep's step from the keyboard: a hundredth of its -2 to +2 octaves. */
 constexpr float sweepStep = 0.04f;
@@ -447,42 +448,55 @@ TEST_F (Standalone, KeysTurnTheKnobAndFlipTheSwitchThatTabReached)
     EXPECT_NE (changed.at ("preserve_buffer"), before.at ("preserve_buffer"));
 }
 
-TEST_F (Standalone, ShiftTabReachesTheShapingStripUnderThePanelWhoseKeysTurnAndSwitch)
+TEST_F (Standalone, ShiftTabReachesTheStripsUnderThePanelWhoseKeysTurnAndSwitch)
 {
     const auto& before = defaults();
 
-    // Shift+Tab from the window's rest starts at the other end of the walk: the strip's last knob, the
-    // filter sweep, ringed. Three steps back is the filter's type switch.
+    // Shift+Tab from the window's rest starts at the other end of the walk: the glitch preview's Pattern
+    // switch, ringed. One step back is the shaping strip's last knob, the filter sweep, and three more its
+    // filter type switch.
     auto rings = std::vector<Box>{ typeAndFollowTheRing ("shift+Tab", ring()) };
     ASSERT_FALSE (rings.back().isEmpty()) << "Shift+Tab showed no ring";
 
-    for (int stop = standaloneStops - 1; stop >= filterTypeStop; --stop)
+    for (int stop = patternStop - 1; stop >= filterTypeStop; --stop)
     {
         rings.push_back (typeAndFollowTheRing ("shift+Tab", rings.back()));
         ASSERT_NE (rings.back(), rings[rings.size() - 2]) << "Shift+Tab left the ring where it was";
     }
+
+    const auto pattern = rings.front(), sweep = rings[1];
 
     // The type switch from Off to Low-pass with the right arrow.
     const auto unswitched = desktop().picture (window);
     desktop().key ("Right");
     waitForRing ([&] (const Box&) { return differences (desktop().picture (window), unswitched) > 0; });
 
-    // Tab back round to the sweep, which goes up two steps.
+    // Tab back round past the sweep to the Pattern switch, which the right arrow moves from Free to one
+    // bar; the lane beside it shows the pattern.
     auto at = rings.back();
 
-    for (int stop = filterTypeStop; stop < standaloneStops; ++stop)
+    for (int stop = filterTypeStop; stop < patternStop; ++stop)
         at = typeAndFollowTheRing ("Tab", at);
 
-    ASSERT_EQ (at, rings.front()) << "Tab did not come back to the sweep";
+    ASSERT_EQ (at, pattern) << "Tab did not come back to the Pattern switch";
+    const auto free = desktop().picture (window);
+    desktop().key ("Right");
+    waitForRing ([&] (const Box&) { return differences (desktop().picture (window), free) > 0; });
+
+    // A step back to the sweep, which goes up two steps. Last: its lit marks are the ring's orange, which
+    // the pictures would take for a part of the ring at every later stop.
+    ASSERT_EQ (typeAndFollowTheRing ("shift+Tab", pattern), sweep) << "Shift+Tab did not go back to the sweep";
     const auto unturned = desktop().picture (window);
     desktop().key ("Up Up");
     waitForRing ([&] (const Box&) { return differences (desktop().picture (window), unturned) > 0; });
 
     const auto changed = changes (before, quitAndReadTheSession());
-    EXPECT_EQ (changed.size(), 2u) << "only the switch and the knob the keys reached change";
-    ASSERT_TRUE (changed.contains ("filter_mode") && changed.contains ("filter_sweep"));
+    EXPECT_EQ (changed.size(), 3u) << "only the two switches and the knob the keys reached change";
+    ASSERT_TRUE (changed.contains ("filter_mode") && changed.contains ("filter_sweep") &&
+                 changed.contains ("pattern_bars"));
     EXPECT_FLOAT_EQ (changed.at ("filter_mode"), 1.0f);
     EXPECT_NEAR (changed.at ("filter_sweep"), before.at ("filter_sweep") + 2 * sweepStep, 1.0e-4f);
+    EXPECT_FLOAT_EQ (changed.at ("pattern_bars"), 1.0f) << "one bar";
 }
 
 TEST_F (Standalone, AClickGivesTheControlTheFocusAndTheRingWaitsForAKey)

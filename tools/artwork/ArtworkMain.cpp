@@ -8,7 +8,9 @@
 #include "PngWriter.h"
 #include "Raster.h"
 
+#include "editor/PreviewLayout.h"
 #include "editor/ShapingLayout.h"
+#include "state/ParameterTable.h"
 #include "vrm/uikit/Switches.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -1059,6 +1061,55 @@ void shapingStrip (const juce::File& file)
     save (img, file, { true, true });
 }
 
+void previewStrip (const juce::File& file)
+{
+    // The plate of the glitch preview strip: the same brushed metal with its own grain, one frame round
+    // the Pattern switch and the lane, which sits in a recessed window as a display does.
+    namespace L = PreviewLayout;
+    constexpr int w = L::width, h = L::height, factor = 3;
+    Raster img (w, h, factor);
+    brushedPlate (img, w, h, 40);
+
+    // The lane's window: the editor draws the lane into it, so only its walls show round the lane.
+    const auto window = juce::Rectangle<float> (L::laneX, L::laneY, L::laneWidth, L::laneHeight).expanded (3.0f);
+    const Field seat = [=] (float x, float y)
+    { return roundedRectDistance (x, y, window.getX(), window.getY(), window.getRight(), window.getBottom(), 4.0f); };
+    img.paint (
+        [&] (float x, float y)
+        { return window.expanded (3.0f).contains (x, y) ? channel (img, seat, x, y, rgb (0x141416), 3.0f) : Pixel{}; });
+
+    const PlateType type;
+    Lettering text (w, h, factor);
+    std::vector<juce::Rectangle<float>> gaps;
+    gaps.push_back (text.write ("GLITCH PREVIEW", L::frameLeft + 14.0f, L::frameTop, type.titleFont, type.titleInk,
+                                juce::Justification::left)
+                        .expanded (7.0f, 3.0f));
+    text.write ("PATTERN", L::patternX, L::labelY, type.labelFont, type.labelInk);
+
+    // The span of a pattern in bars over each position of the switch's thumb, Free on the left: the
+    // parameter says how many positions there are, and the switch where it draws its thumb for each.
+    const auto* row = findParameterRow (ParameterIDs::patternBars);
+    vrm::UIKit::HorizontalMultiSwitch patternSwitch;
+    patternSwitch.setSize ((int) L::patternWidth, (int) L::patternHeight);
+    patternSwitch.setRange (row->minimum, row->maximum, row->step);
+    const auto switchLeft = L::patternX - L::patternWidth * 0.5f;
+
+    for (auto i = (int) row->minimum; i <= (int) row->maximum; ++i)
+        text.write (patternBars (i) == 0 ? juce::String ("FREE") : juce::String (patternBars (i)),
+                    switchLeft + patternSwitch.getThumbCentre ((double) i).x, L::positionsY, type.stateFont,
+                    type.stateInk);
+
+    const std::vector<Frame> frames{
+        { { { L::frameLeft, L::frameTop, L::frameRight - L::frameLeft, L::frameBottom - L::frameTop } } },
+    };
+
+    drawHairlines (
+        img, w, h, factor, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
+    printLettering (img, text, w, h, factor);
+
+    save (img, file, { true, true });
+}
+
 void dice (const juce::File& file)
 {
     // A rounded square with three pips on the diagonal cut out of it (even-odd filling).
@@ -1101,6 +1152,7 @@ int main (int argc, char** argv)
     about (resources.getChildFile ("about.png"));
     panel (resources.getChildFile ("panel.png"));
     shapingStrip (resources.getChildFile ("shaping.png"));
+    previewStrip (resources.getChildFile ("preview.png"));
     dice (resources.getChildFile ("dice.svg"));
     return 0;
 }
