@@ -17,7 +17,7 @@ inline double threadMicroseconds()
 /** The median, the 99.9th percentile and the slowest of a run of block times. */
 struct BlockStats
 {
-    double median = 0.0, p999 = 0.0, worst = 0.0;
+    double median = 0.0, p99 = 0.0, p999 = 0.0, worst = 0.0;
 
     static BlockStats of (std::vector<double> times)
     {
@@ -25,7 +25,7 @@ struct BlockStats
             return {};
 
         std::sort (times.begin(), times.end());
-        return { times[times.size() / 2], times[times.size() * 999 / 1000], times.back() };
+        return { times[times.size() / 2], times[times.size() * 99 / 100], times[times.size() * 999 / 1000], times.back() };
     }
 };
 } // namespace bench

@@ -84,6 +84,7 @@ void sixteenInstances (benchmark::State& state)
         session.push_back (std::make_unique<Instance> (i + 1, busy));
 
     std::vector<std::vector<double>> times ((size_t) instances);
+    std::vector<double> startsAndStops;
 
     for (auto _ : state)
     {
@@ -94,6 +95,9 @@ void sixteenInstances (benchmark::State& state)
                 auto& instance = *session[i];
                 instance.playHead.playing = n % blocksPerBar != blocksPerBar - 1; // a stop at every bar's end
                 times[i].push_back (instance.runBlock());
+
+                if (n % blocksPerBar == blocksPerBar - 1 || (n > 0 && n % blocksPerBar == 0))
+                    startsAndStops.push_back (times[i].back());
             }
         }
     }
@@ -125,7 +129,10 @@ void sixteenInstances (benchmark::State& state)
     for (const auto& t : times)
         all.insert (all.end(), t.begin(), t.end());
 
-    state.counters["p999_over_median"] = bench::BlockStats::of (all).p999 / median;
+    const auto stats = bench::BlockStats::of (all);
+    state.counters["p99_over_median"] = stats.p99 / median;
+    state.counters["p999_over_median"] = stats.p999 / median;
+    state.counters["starts_stops_p99_over_median"] = bench::BlockStats::of (startsAndStops).p99 / median;
     state.counters["all16_at_median_pct_of_period"] = 100.0 * together / periodMicroseconds;
 }
 
