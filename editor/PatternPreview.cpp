@@ -478,9 +478,9 @@ void PatternPreview::paint (juce::Graphics& g)
     // The slice grid, as thin as there is room for: every slice, or the beats, or the bars alone.
     const auto pixelsPerSlice = laneArea.getWidth() / (float) total;
     const auto slicesPerBeat = SliceClock::slicesPerBarFor (lane.settings.tripletMode) / 4;
-    const auto step = pixelsPerSlice >= minimumGridSpacing                   ? 1
-                      : pixelsPerSlice * slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
-                                                                             : lane.slicesPerBar;
+    const auto step = pixelsPerSlice >= minimumGridSpacing                           ? 1
+                      : pixelsPerSlice * (float) slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
+                                                                                     : lane.slicesPerBar;
     const auto top = laneArea.getY(), bottom = laneArea.getBottom();
 
     for (int slice = 0; slice < lane.totalSlices(); slice += step)

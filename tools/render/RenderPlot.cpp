@@ -56,9 +56,9 @@ namespace
             const auto previous = next == k && k > 0 ? k - 1 : k;
             const auto samples = (double) (boundaries[next].time - boundaries[previous].time);
             const auto pixelsPerSlice = (float) (samples * pixelsPerSample);
-            const auto step = pixelsPerSlice >= minimumGridSpacing || samples <= 0.0 ? 1
-                              : pixelsPerSlice * slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
-                                                                                     : content.slicesPerBar;
+            const auto step = pixelsPerSlice >= minimumGridSpacing || samples <= 0.0         ? 1
+                              : pixelsPerSlice * (float) slicesPerBeat >= minimumGridSpacing ? slicesPerBeat
+                                                                                             : content.slicesPerBar;
 
             if (boundaries[k].slice % step == 0)
                 g.drawVerticalLine ((int) xOf (boundaries[k].time, content.numSamples), (float) lane.getY(),
