@@ -50,8 +50,9 @@ const std::array<ParameterRow, 35> table = []
     const auto mix = continuous (ID::mixAmount, "Mix Amount", MixAmount::fullyDry, MixAmount::fullyWet, 0.0f,
                                  &S::mixAmount, ParameterTexts::wetDry);
 
-    // The cutoff turns as a frequency does to the ear: 1 kHz halfway between 20 Hz and 20 kHz.
-    auto cutoff = continuous (ID::filterFrequency, "Filter Frequency", 20.0f, 20000.0f, 0.0f, &S::filterFrequency,
+    // The cutoff turns as a frequency does to the ear: 1 kHz halfway between 20 Hz and 20 kHz. Its tenth-of-a-
+    // hertz step keeps a saved frequency exactly what it was through the skewed range's round trip.
+    auto cutoff = continuous (ID::filterFrequency, "Filter Frequency", 20.0f, 20000.0f, 0.1f, &S::filterFrequency,
                               ParameterTexts::frequency);
     cutoff.centre = 1000.0f;
 

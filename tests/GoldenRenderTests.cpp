@@ -321,9 +321,9 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     }
 
     EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
-    EXPECT_EQ (hashOf (added), 0x3ccf8edaa583c1b6ull) << added;
+    EXPECT_EQ (hashOf (added), 0x3997f957a313ba96ull) << added;
 
     // The sessions hold the added parameters too, at their defaults, and the added settings (the shaping
     // strip and the glitch preview shown) among the root's attributes.
-    EXPECT_EQ (all.value, 0xf5c56bd21a56ef42ull);
+    EXPECT_EQ (all.value, 0xe4bb8cfecc9d8e6cull);
 }

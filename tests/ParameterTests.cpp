@@ -50,7 +50,7 @@ const Expected expectedParameters[] = {
     { "repeat_decay", "Repeat Decay", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
     { "repeat_gate", "Repeat Gate", 'f', 5, 100, 0.1f, 100.0f, "100.0%" },
     { "filter_mode", "Filter", 'i', 0, 3, 1, 0, "Off" },
-    { "filter_frequency", "Filter Frequency", 'f', 20, 20000, 0, 1000.0f, "1.00 kHz" },
+    { "filter_frequency", "Filter Frequency", 'f', 20, 20000, 0.1f, 1000.0f, "1.00 kHz" },
     { "filter_resonance", "Filter Resonance", 'f', 0, 100, 0.1f, 0.0f, "0.0%" },
     { "filter_sweep", "Filter Sweep", 'f', -2, 2, 0.01f, 0.0f, "0.00 oct" },
 

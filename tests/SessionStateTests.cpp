@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 float plain (BrakkelAudioProcessor& p, const char* id)
@@ -677,6 +679,41 @@ TEST (SessionState, WhatADocumentSaysOfEachParameter)
     EXPECT_EQ (plain (p, "repeat_user"), 0.0f);
     p.loadPresetXml (bentDocuments[4]);
     EXPECT_EQ (plain (p, "min_glitch_length"), 5.0f);
+}
+
+TEST (SessionState, EverySaveComesBackAsTheSameDocument)
+{
+    // What the musician saved must be what they get back, to the last digit, however often a session is
+    // saved and opened: the defaults, every factory program, and values between the steps of each range.
+    std::vector<std::function<void (BrakkelAudioProcessor&)>> states{ [] (BrakkelAudioProcessor&) {} };
+
+    for (int i = 0; i < (int) factoryPrograms().size(); ++i)
+        states.push_back ([i] (BrakkelAudioProcessor& p) { p.setCurrentProgram (i); });
+
+    states.push_back (
+        [] (BrakkelAudioProcessor& p)
+        {
+            juce::Random random (11);
+
+            for (auto* param : p.getParameters())
+                param->setValueNotifyingHost (random.nextFloat());
+        });
+
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE ("state " + std::to_string (i));
+        BrakkelAudioProcessor p;
+        states[i](p);
+        const auto first = savedText (p);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            p.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_EQ (savedText (p), first) << "after " << round + 1 << " saves and restores";
+        }
+    }
 }
 
 TEST (SessionState, OversizedAndDeeplyNestedDocumentsAreRefusedWhole)

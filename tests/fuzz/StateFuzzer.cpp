@@ -6,6 +6,7 @@
 #include "../ProcessorHarness.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 
@@ -46,7 +47,19 @@ void checkSaveIsStable (BrakkelAudioProcessor& p)
     p.getStateInformation (first);
     p.setStateInformation (first.getData(), (int) first.getSize());
     p.getStateInformation (second);
-    check (first == second);
+
+    if (first != second)
+    {
+        // Both documents on stderr, so the crash report shows what changed.
+        const auto asText = [] (const juce::MemoryBlock& save)
+        {
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (save.getData(), (int) save.getSize());
+            return xml != nullptr ? xml->toString() : save.toBase64Encoding();
+        };
+        std::fprintf (stderr, "first save:\n%s\nsecond save:\n%s\n", asText (first).toRawUTF8(),
+                      asText (second).toRawUTF8());
+        std::abort();
+    }
 }
 
 /** A few blocks at 120 BPM, playing, with every sample finite. */
