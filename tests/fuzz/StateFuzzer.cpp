@@ -6,8 +6,8 @@
 #include "../ProcessorHarness.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
