@@ -53,8 +53,8 @@ std::vector<HitCase> hitCases()
           [] { return std::make_unique<HorizontalMultiSwitch>(); },
           100,
           40,
-          { 11, 20 },
-          { 10, 20 } },
+          { 4, 20 },
+          { 3, 20 } },
         { "horizontal multi-switch bottom",
           [] { return std::make_unique<HorizontalMultiSwitch>(); },
           100,
@@ -95,6 +95,29 @@ TEST (Widgets, AcceptClicksInsideTheirShapeOnly)
         widget->setSize (c.width, c.height);
         EXPECT_TRUE (widget->hitTest (c.inside.x, c.inside.y));
         EXPECT_FALSE (widget->hitTest (c.outside.x, c.outside.y));
+    }
+}
+
+TEST (Widgets, AMultiPositionSwitchIsTakenHoldOfByItsThumbAtEveryPosition)
+{
+    // The sizes the full-size editor gives the filter type and pattern switches, and an upright one.
+    const std::pair<juce::Rectangle<int>, std::function<std::unique_ptr<MultiPositionSwitch>()>> cases[] = {
+        { { 160, 28 }, [] { return std::make_unique<HorizontalMultiSwitch>(); } },
+        { { 176, 28 }, [] { return std::make_unique<HorizontalMultiSwitch>(); } },
+        { { 28, 160 }, [] { return std::make_unique<VerticalMultiSwitch>(); } },
+    };
+
+    for (const auto& [size, make] : cases)
+    {
+        auto widget = make();
+        widget->setSize (size.getWidth(), size.getHeight());
+        widget->setRange (0.0, 4.0, 1.0);
+
+        for (double value = 0.0; value <= 4.0; value += 1.0)
+        {
+            const auto thumb = widget->getThumbCentre (value).roundToInt();
+            EXPECT_TRUE (widget->hitTest (thumb.x, thumb.y)) << size.toString() << " at " << value;
+        }
     }
 }
 

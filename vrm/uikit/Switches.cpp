@@ -197,7 +197,9 @@ void MultiPositionSwitch::mouseUp (const juce::MouseEvent& e)
 
 bool MultiPositionSwitch::hitTest (int x, int y)
 {
-    const auto area = orientation == Orientation::horizontal ? HitArea{ 0.1f, 0.9f, 0.1f, 0.9f }
+    // Nearly the whole length, either way up, so that the thumb can be taken hold of at the end positions,
+    // where it sits within a tenth of the track's length from the end.
+    const auto area = orientation == Orientation::horizontal ? HitArea{ 0.0333f, 0.9666f, 0.1f, 0.9f }
                                                              : HitArea{ 0.0333f, 0.9666f, 0.15f, 0.85f };
     return TrackAxes (orientation, *this).hits (x, y, *this, area);
 }
