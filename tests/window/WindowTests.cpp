@@ -499,6 +499,28 @@ TEST_F (Standalone, ShiftTabReachesTheStripsUnderThePanelWhoseKeysTurnAndSwitch)
     EXPECT_FLOAT_EQ (changed.at ("pattern_bars"), 1.0f) << "one bar";
 }
 
+TEST_F (Standalone, ThePatternSwitchIsDraggedByItsThumbFromFreeToTheLongestPattern)
+{
+    const auto& before = defaults();
+
+    // Shift+Tab rings the Pattern switch, which shows where it is; its thumb sits at the left end, on Free.
+    const auto pattern = typeAndFollowTheRing ("shift+Tab", ring());
+    ASSERT_FALSE (pattern.isEmpty()) << "Shift+Tab showed no ring";
+
+    // Taken by the middle of its thumb (as far in from the end as the track is high, halved) and pulled
+    // past the right end.
+    const auto unmoved = desktop().picture (window);
+    const auto thumbX = pattern.x + pattern.height / 2, y = pattern.centreY();
+    desktop().drag (window, thumbX, y, pattern.x + pattern.width + pattern.height, y);
+    desktop().movePointerAway();
+    waitForRing ([&] (const Box&) { return differences (desktop().picture (window), unmoved) > 0; });
+
+    const auto changed = changes (before, quitAndReadTheSession());
+    ASSERT_TRUE (changed.contains ("pattern_bars")) << "the drag moved nothing";
+    EXPECT_FLOAT_EQ (changed.at ("pattern_bars"), 4.0f) << "the last position, eight bars";
+    EXPECT_EQ (changed.size(), 1u);
+}
+
 TEST_F (Standalone, AClickGivesTheControlTheFocusAndTheRingWaitsForAKey)
 {
     const auto& before = defaults();

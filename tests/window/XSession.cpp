@@ -193,6 +193,22 @@ void XSession::click (WindowId window, int x, int y)
         { "mousemove", "--window", std::to_string (window), std::to_string (x), std::to_string (y), "click", "1" });
 }
 
+void XSession::drag (WindowId window, int fromX, int fromY, int toX, int toY)
+{
+    const auto at = [&] (int x, int y) {
+        xdotool ({ "mousemove", "--window", std::to_string (window), std::to_string (x), std::to_string (y) });
+    };
+
+    at (fromX, fromY);
+    xdotool ({ "mousedown", "1" });
+    constexpr int steps = 12;
+
+    for (int step = 1; step <= steps; ++step)
+        at (fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+
+    xdotool ({ "mouseup", "1" });
+}
+
 void XSession::movePointerAway()
 {
     xdotool ({ "mousemove", "0", "0" });

@@ -77,6 +77,10 @@ public:
     /** Moves the pointer to a point of the window and clicks the left button there. */
     void click (WindowId window, int x, int y);
 
+    /** Presses the left button at one point of the window, moves the pointer to another in small steps,
+        as a hand does, and lets go there. */
+    void drag (WindowId window, int fromX, int fromY, int toX, int toY);
+
     /** Moves the pointer to the screen's corner, off every window (a control under it shows its value). */
     void movePointerAway();
 
