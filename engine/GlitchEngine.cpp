@@ -514,23 +514,36 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     lastMix = mixTarget;
 }
 
-float GlitchEngine::envelopeGain() const noexcept
+GlitchEngine::EnvelopeFades GlitchEngine::envelopeFades() const noexcept
 {
-    const auto fadeOut = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
-    const auto fadeIn = fadeOut / 5;
+    const auto out = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
+    return { out, out / 5 };
+}
 
-    int count = 0, divisor = 1;
+GlitchEngine::EnvelopeRamp GlitchEngine::envelopeRamp() const noexcept
+{
+    const auto fades = envelopeFades();
 
-    if (cycleRemaining < fadeOut)
-        count = cycleRemaining, divisor = fadeOut;
-    else if (glitchRemaining < fadeOut)
-        count = glitchRemaining, divisor = fadeOut;
-    else if (cycleElapsed < fadeIn)
-        count = cycleElapsed, divisor = fadeIn;
-    else
-        return 1.0f;
+    if (cycleRemaining < fades.out)
+        return { cycleRemaining, fades.out, -1 };
+    if (glitchRemaining < fades.out)
+        return { glitchRemaining, fades.out, -1 };
+    if (cycleElapsed < fades.in)
+        return { cycleElapsed, fades.in, 1 };
+    return {};
+}
 
-    return juce::jlimit (0.0f, 1.0f, (1.0f / (float) divisor) * (float) count);
+double GlitchEngine::gateLevel (std::int64_t elapsedInCycle) const noexcept
+{
+    if (gateCloses == std::numeric_limits<int>::max())
+        return 1.0;
+
+    const auto untilCloses = (std::int64_t) gateCloses - elapsedInCycle;
+
+    if (untilCloses <= 0)
+        return 0.0;
+
+    return untilCloses < gateFade ? untilCloses / (double) juce::jmin (gateFade, gateCloses) : 1.0;
 }
 
 void GlitchEngine::process (float* left, float* right, int start, int end) noexcept
@@ -651,13 +664,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             }
 
             // The cycle's level, and its gate closing over a short fade.
-            const auto untilGateCloses = (std::int64_t) gateCloses - (std::int64_t) cycleElapsed;
-            const auto gate = gateCloses == std::numeric_limits<int>::max() ? 1.0
-                              : untilGateCloses <= 0                        ? 0.0
-                              : untilGateCloses < gateFade
-                                  ? untilGateCloses / (double) juce::jmin (gateFade, gateCloses)
-                                  : 1.0;
-            const auto shape = cycleLevel * gate;
+            const auto shape = cycleLevel * gateLevel (cycleElapsed);
             s0 *= shape;
             s1 *= shape;
 
@@ -845,20 +852,19 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
     }
 
     // The envelope and the gate keep one shape through the run.
-    const auto fadeOut = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
-    const auto fadeIn = fadeOut / 5;
+    const auto fades = envelopeFades();
     const std::int64_t cycleLeft = cycleRemaining, glitchLeft = glitchRemaining, elapsed = cycleElapsed;
 
-    if (cycleLeft >= fadeOut)
+    if (cycleLeft >= fades.out)
     {
-        n = juce::jmin (n, cycleLeft - fadeOut + 1);
+        n = juce::jmin (n, cycleLeft - fades.out + 1);
 
-        if (glitchLeft >= fadeOut)
+        if (glitchLeft >= fades.out)
         {
-            n = juce::jmin (n, glitchLeft - fadeOut + 1);
+            n = juce::jmin (n, glitchLeft - fades.out + 1);
 
-            if (elapsed < fadeIn)
-                n = juce::jmin (n, fadeIn - elapsed);
+            if (elapsed < fades.in)
+                n = juce::jmin (n, fades.in - elapsed);
         }
     }
 
@@ -903,19 +909,7 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
         // The glitch, sample for sample as processSamples has it: the recording (or the input), filtered,
         // shaped, under the envelope, mixed with the input.
         const auto wetEffective = (double) engage * wet;
-        const auto fadeOut = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
-        const auto fadeIn = fadeOut / 5;
-
-        int count = 0, divisor = 1, countStep = 0;
-
-        if (cycleRemaining < fadeOut)
-            count = cycleRemaining, divisor = fadeOut, countStep = -1;
-        else if (glitchRemaining < fadeOut)
-            count = glitchRemaining, divisor = fadeOut, countStep = -1;
-        else if (cycleElapsed < fadeIn)
-            count = cycleElapsed, divisor = fadeIn, countStep = 1;
-        else
-            divisor = 0;
+        const auto envelope = envelopeRamp();
 
         constexpr int chunk = 256;
         std::array<double, chunk> s0, s1;
@@ -964,17 +958,8 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
             for (int j = 0; j < m; ++j)
             {
                 const auto at = done + j;
-                const auto untilGateCloses = (std::int64_t) gateCloses - ((std::int64_t) cycleElapsed + at);
-                const auto gate = gateCloses == std::numeric_limits<int>::max() ? 1.0
-                                  : untilGateCloses <= 0                        ? 0.0
-                                  : untilGateCloses < gateFade
-                                      ? untilGateCloses / (double) juce::jmin (gateFade, gateCloses)
-                                      : 1.0;
-                const auto shape = cycleLevel * gate;
-                const auto gain =
-                    divisor == 0 ? 1.0
-                                 : (double) juce::jlimit (0.0f, 1.0f,
-                                                          (1.0f / (float) divisor) * (float) (count + countStep * at));
+                const auto shape = cycleLevel * gateLevel ((std::int64_t) cycleElapsed + at);
+                const auto gain = (double) envelope.gainAfter (at);
                 const auto a0 = s0[(size_t) j] * shape;
                 const auto a1 = s1[(size_t) j] * shape;
                 x0[j] = (SampleType) (a0 * gain * wetEffective + (double) x0[j] * (1.0 - wetEffective));

@@ -157,7 +157,37 @@ private:
     void retargetCutoff (bool jump) noexcept;
     void updateFilterSettings() noexcept;
     double readBetween (int channel, double position, int recordLength, double bar) const noexcept;
-    float envelopeGain() const noexcept;
+
+    /** The envelope where the heads are now: `count` samples along a ramp of `length`, counting down to a
+        cycle's or the glitch's end (`step` −1) or up from a cycle's start (`step` +1); no ramp (`length` 0)
+        is full level. */
+    struct EnvelopeRamp
+    {
+        int count = 0, length = 0, step = 0;
+
+        /** The level this many samples on, while the ramp lasts. */
+        float gainAfter (int samples) const noexcept
+        {
+            if (length == 0)
+                return 1.0f;
+
+            return juce::jlimit (0.0f, 1.0f, (1.0f / (float) length) * (float) (count + step * samples));
+        }
+    };
+
+    /** The envelope's ramps: the fade-out before a cycle's or the glitch's end and the fade-in after a
+        cycle's start, in samples. */
+    struct EnvelopeFades
+    {
+        int out, in;
+    };
+
+    EnvelopeFades envelopeFades() const noexcept;
+    EnvelopeRamp envelopeRamp() const noexcept;
+    float envelopeGain() const noexcept { return envelopeRamp().gainAfter (0); }
+
+    /** The gate's level this many samples into a cycle: open, closing over its fade, or shut. */
+    double gateLevel (std::int64_t elapsedInCycle) const noexcept;
     void startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept;
     void publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept;
     int startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept;
