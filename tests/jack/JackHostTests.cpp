@@ -158,6 +158,31 @@ std::string xdotool (std::vector<std::string> arguments)
     arguments.insert (arguments.begin(), "xdotool");
     return Program::run (arguments, workFolder() / "xdotool.log").value_or ("");
 }
+
+/** jalv.gtk3's File > Save, then the folder's name typed into the host's own dialog (which opens in its
+    working folder); fails unless the state is then there. */
+void saveFromTheFileMenu (const std::string& windowId, const fs::path& folder, const Program& host)
+{
+    xdotool ({ "mousemove", "--window", windowId, "15", "12", "click", "1" }); // the File menu
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    xdotool ({ "key", "Down", "Return" }); // its first item, Save
+
+    const auto dialog = xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^Save State$" });
+    ASSERT_FALSE (dialog.empty()) << host.output();
+    xdotool ({ "windowfocus", "--sync", dialog.substr (0, dialog.find ('\n')) });
+    xdotool ({ "type", "--delay", "20", folder.filename().string() });
+
+    // The dialog can miss a Return that comes right after the typing: press it until the state is there.
+    for (int attempt = 0; attempt < 20 && ! fs::exists (folder / "state.ttl"); ++attempt)
+    {
+        if (attempt % 4 == 0)
+            xdotool ({ "key", "Return" });
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (250));
+    }
+
+    ASSERT_TRUE (fs::exists (folder / "state.ttl")) << host.output();
+}
 } // namespace
 
 //==============================================================================
@@ -183,30 +208,10 @@ TEST_F (Jalv, KeepsTheStateItSavedAndLoadsItAgain)
                       workFolder() / "jalv.gtk3.log", workFolder());
         expectPlaysTheInputTimes (0.5f, "brakkel-lv2-gtk", "audio_in_", "audio_out_", host);
 
-        // File > Save, then a folder name in the host's own dialog (which opens in its working folder).
         const auto window = xdotool ({ "search", "--sync", "--all", "--onlyvisible", "--pid",
                                        std::to_string (host.id()), "--name", "^brakkel$" });
         ASSERT_FALSE (window.empty()) << host.output();
-        const auto windowId = window.substr (0, window.find ('\n'));
-        xdotool ({ "mousemove", "--window", windowId, "15", "12", "click", "1" }); // the File menu
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
-        xdotool ({ "key", "Down", "Return" }); // its first item, Save
-
-        const auto dialog = xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^Save State$" });
-        ASSERT_FALSE (dialog.empty()) << host.output();
-        xdotool ({ "windowfocus", "--sync", dialog.substr (0, dialog.find ('\n')) });
-        xdotool ({ "type", "--delay", "20", saved.filename().string() });
-
-        // The dialog can miss a Return that comes right after the typing: press it until the state is there.
-        for (int attempt = 0; attempt < 20 && ! fs::exists (saved / "state.ttl"); ++attempt)
-        {
-            if (attempt % 4 == 0)
-                xdotool ({ "key", "Return" });
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (250));
-        }
-
-        ASSERT_TRUE (fs::exists (saved / "state.ttl")) << host.output();
+        ASSERT_NO_FATAL_FAILURE (saveFromTheFileMenu (window.substr (0, window.find ('\n')), saved, host));
     }
 
     std::ifstream stateFile (saved / "state.ttl");
@@ -426,25 +431,7 @@ TEST_F (Jalv, APresetFromItsPresetsMenuSetsWhatTheOptionsMenuSets)
         // Its sound: every program passes the whole input while the transport is stopped.
         expectPlaysTheInputTimes (1.0f, "brakkel-lv2-menu", "audio_in_", "audio_out_", host);
 
-        // File > Save, then a folder name in the host's own dialog (which opens in its working folder).
-        xdotool ({ "mousemove", "--window", windowId, "15", "12", "click", "1" });
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
-        xdotool ({ "key", "Down", "Return" });
-
-        const auto dialog = xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^Save State$" });
-        ASSERT_FALSE (dialog.empty()) << host.output();
-        xdotool ({ "windowfocus", "--sync", dialog.substr (0, dialog.find ('\n')) });
-        xdotool ({ "type", "--delay", "20", saved.filename().string() });
-
-        for (int attempt = 0; attempt < 20 && ! fs::exists (saved / "state.ttl"); ++attempt)
-        {
-            if (attempt % 4 == 0)
-                xdotool ({ "key", "Return" });
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (250));
-        }
-
-        ASSERT_TRUE (fs::exists (saved / "state.ttl")) << host.output();
+        ASSERT_NO_FATAL_FAILURE (saveFromTheFileMenu (windowId, saved, host));
     }
 
     std::ifstream stateFile (saved / "state.ttl");
