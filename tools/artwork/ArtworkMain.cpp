@@ -1004,6 +1004,31 @@ void panel (const juce::File& file)
     save (img, file, { true, true });
 }
 
+/** Names printed over the positions of a level multi-position switch centred at `centreX`, from the left,
+    each where the switch itself draws its thumb for that position. */
+void writeSwitchPositions (Lettering& text, const PlateType& type, const juce::StringArray& names, float centreX,
+                           float width, float height, float y)
+{
+    vrm::UIKit::HorizontalMultiSwitch positions;
+    positions.setSize ((int) width, (int) height);
+    positions.setRange (0.0, (double) (names.size() - 1), 1.0);
+    const auto left = centreX - width * 0.5f;
+
+    for (int i = 0; i < names.size(); ++i)
+        text.write (names[i], left + positions.getThumbCentre ((double) i).x, y, type.stateFont, type.stateInk);
+}
+
+/** A strip's plate finished and saved: its frames' hairlines, broken where the titles cross them, then its
+    lettering. */
+void finishStrip (Raster& img, int w, int h, int factor, const std::vector<juce::Rectangle<float>>& gaps,
+                  const std::vector<Frame>& frames, const Lettering& text, const juce::File& file)
+{
+    drawHairlines (
+        img, w, h, factor, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
+    printLettering (img, text, w, h, factor);
+    save (img, file, { true, true });
+}
+
 void shapingStrip (const juce::File& file)
 {
     // The plate of the strip under the front plate that shapes a beat repeat's cycles: the same brushed
@@ -1037,28 +1062,16 @@ void shapingStrip (const juce::File& file)
     label ("RESONANCE", L::resonanceX);
     label ("SWEEP", L::sweepX);
 
-    // The filter types over the positions of the switch's thumb, from the left: the switch itself says
-    // where it draws its thumb for each.
-    vrm::UIKit::HorizontalMultiSwitch typeSwitch;
-    typeSwitch.setSize ((int) L::typeWidth, (int) L::typeHeight);
-    typeSwitch.setRange (0.0, 3.0, 1.0);
-    const auto typeLeft = L::typeX - L::typeWidth * 0.5f;
-    const char* types[] = { "OFF", "LOW", "BAND", "HIGH" };
-
-    for (int i = 0; i < 4; ++i)
-        text.write (types[i], typeLeft + typeSwitch.getThumbCentre ((double) i).x, L::rowY - 27.0f, type.stateFont,
-                    type.stateInk);
+    // The filter types over the positions of the switch's thumb, from the left.
+    writeSwitchPositions (text, type, { "OFF", "LOW", "BAND", "HIGH" }, L::typeX, L::typeWidth, L::typeHeight,
+                          L::rowY - 27.0f);
 
     const std::vector<Frame> frames{
         { { { 20.0f, frameTop, 516.0f, frameBottom - frameTop } } },  // repeat shaping
         { { { 560.0f, frameTop, 620.0f, frameBottom - frameTop } } }, // filter
     };
 
-    drawHairlines (
-        img, w, h, factor, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
-    printLettering (img, text, w, h, factor);
-
-    save (img, file, { true, true });
+    finishStrip (img, w, h, factor, gaps, frames, text, file);
 }
 
 void previewStrip (const juce::File& file)
@@ -1087,27 +1100,20 @@ void previewStrip (const juce::File& file)
     text.write ("PATTERN", L::patternX, L::labelY, type.labelFont, type.labelInk);
 
     // The span of a pattern in bars over each position of the switch's thumb, Free on the left: the
-    // parameter says how many positions there are, and the switch where it draws its thumb for each.
+    // parameter says how many positions there are.
     const auto* row = findParameterRow (ParameterIDs::patternBars);
-    vrm::UIKit::HorizontalMultiSwitch patternSwitch;
-    patternSwitch.setSize ((int) L::patternWidth, (int) L::patternHeight);
-    patternSwitch.setRange (row->minimum, row->maximum, row->step);
-    const auto switchLeft = L::patternX - L::patternWidth * 0.5f;
+    juce::StringArray spans;
 
     for (auto i = (int) row->minimum; i <= (int) row->maximum; ++i)
-        text.write (patternBars (i) == 0 ? juce::String ("FREE") : juce::String (patternBars (i)),
-                    switchLeft + patternSwitch.getThumbCentre ((double) i).x, L::positionsY, type.stateFont,
-                    type.stateInk);
+        spans.add (patternBars (i) == 0 ? juce::String ("FREE") : juce::String (patternBars (i)));
+
+    writeSwitchPositions (text, type, spans, L::patternX, L::patternWidth, L::patternHeight, L::positionsY);
 
     const std::vector<Frame> frames{
         { { { L::frameLeft, L::frameTop, L::frameRight - L::frameLeft, L::frameBottom - L::frameTop } } },
     };
 
-    drawHairlines (
-        img, w, h, factor, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
-    printLettering (img, text, w, h, factor);
-
-    save (img, file, { true, true });
+    finishStrip (img, w, h, factor, gaps, frames, text, file);
 }
 
 void dice (const juce::File& file)
