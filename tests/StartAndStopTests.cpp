@@ -1,6 +1,7 @@
 // Pressing play and stop as a musician does: the first bar after a start never drops out, a slow song's
 // glitches do not wait for memory, and a stop fades the glitch out instead of clicking.
 
+#include "Noise.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,6 @@
 
 namespace
 {
-/** Steady noise, the same for every run: uniform in ±0.5. */
-float noiseAt (juce::int64 t)
-{
-    auto x = (std::uint64_t) t * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e5ull;
-    x ^= x >> 31;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    return (float) ((double) (x >> 11) / 9007199254740992.0) - 0.5f;
-}
-
 /** The samples of channel 0 in runs of at least `minimumRun` below -60 dB. */
 int silentSamples (const juce::AudioBuffer<float>& audio, int from, int to, int minimumRun)
 {

@@ -1,5 +1,6 @@
 // Patterns that loop, and the decisions run alone: what the preview shows is what the engine then plays.
 
+#include "../Noise.h"
 #include "engine/GlitchEngine.h"
 
 #include <gtest/gtest.h>
@@ -91,11 +92,7 @@ std::vector<Decision> play (GlitchEngine& engine, const GlitchEngine::Settings& 
 float loopOfTwoBars (std::int64_t t)
 {
     // Noise that repeats every two bars.
-    auto x = (std::uint64_t) (t % (2 * bar)) * 0x9e3779b97f4a7c15ull + 7;
-    x ^= x >> 29;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 32;
-    return (float) ((double) (x >> 11) / 9007199254740992.0) - 0.5f;
+    return noiseAt (t % (2 * bar));
 }
 
 std::vector<Decision> inBars (const std::vector<Decision>& decisions, std::int64_t from, std::int64_t to)

@@ -1,6 +1,7 @@
 // Shaping a beat repeat, measured: each cycle lower in pitch, quieter, gated, or darker through a filter
 // that closes cycle by cycle; and the filter on a glitch that is not a repeat.
 
+#include "../Noise.h"
 #include "engine/GlitchEngine.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -20,15 +21,6 @@ constexpr int quarter = 24000; // a 1/4 repeat's cycle
 float sineAt (std::int64_t t)
 {
     return 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) t / rate);
-}
-
-float noiseAt (std::int64_t t)
-{
-    auto x = (std::uint64_t) t * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e5ull;
-    x ^= x >> 31;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    return (float) ((double) (x >> 11) / 9007199254740992.0) - 0.5f;
 }
 
 /** A glitch a bar long from every bar line: straight from the live position, a beat repeat of quarter
