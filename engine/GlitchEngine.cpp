@@ -224,12 +224,7 @@ int GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) no
     const auto spanStart = (bar / span) * span * slices;
     const auto here = bar * slices + slice + (onBoundary ? 0 : 1);
 
-    DecisionPoint point;
-    point.slicesPerBar = slices;
-    point.sliceLength = clock.sliceLength();
-    point.samplesPerBar = clock.samplesPerBar();
-    point.repeatSamples = &clock.repeatSamples();
-
+    const auto point = decisionPoint();
     slicesUntilDecision = 0;
 
     for (auto index = spanStart; index < here; ++index)
@@ -498,9 +493,6 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     if (playing)
         previousBlockSamples = numSamples;
 
-    // The mix glides to its new value across the block. An empty block still moves the mix on: the next
-    // block starts from the new value.
-    const auto mixTarget = current.mixAmount;
     if (filtering)
     {
         // A new setting of the filter counts from this block, gliding where it is the cutoff.
@@ -508,6 +500,9 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
         retargetCutoff (false);
     }
 
+    // The mix glides to its new value across the block. An empty block still moves the mix on: the next
+    // block starts from the new value.
+    const auto mixTarget = current.mixAmount;
     mixRamp.reset (numSamples);
     mixRamp.setCurrentAndTargetValue ((float) lastMix);
     mixRamp.setTargetValue (mixTarget);
@@ -1002,13 +997,19 @@ void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
                                       std::memory_order_relaxed);
 }
 
-void GlitchEngine::startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept
+DecisionPoint GlitchEngine::decisionPoint() const noexcept
 {
     DecisionPoint point;
     point.slicesPerBar = clock.slicesPerBar();
     point.sliceLength = clock.sliceLength();
     point.samplesPerBar = clock.samplesPerBar();
     point.repeatSamples = &clock.repeatSamples();
+    return point;
+}
+
+void GlitchEngine::startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept
+{
+    auto point = decisionPoint();
     point.livePosition = clock.offsetInBar();
     point.writePosition = writePosition;
 

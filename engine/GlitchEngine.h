@@ -188,6 +188,8 @@ private:
 
     /** The gate's level this many samples into a cycle: open, closing over its fade, or shut. */
     double gateLevel (std::int64_t elapsedInCycle) const noexcept;
+    /** The clock's side of a decision: slices, their length, the bar's, the repeat lengths. */
+    DecisionPoint decisionPoint() const noexcept;
     void startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept;
     void publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept;
     int startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept;
