@@ -92,19 +92,11 @@ void PatternPreview::setScale (float newScale)
     repaint();
 }
 
-GlitchSettings PatternPreview::readSettings() const noexcept
-{
-    // As the processor reads them for the engine: the parameters, and the flags a session keeps.
-    GlitchSettings sessionFlags;
-    sessionFlags.reverseGuard = connection.flags.reverseGuard.load (std::memory_order_relaxed);
-    sessionFlags.followHostBars = connection.flags.followHostBars.load (std::memory_order_relaxed);
-    return handles.read (sessionFlags);
-}
-
 //==============================================================================
 void PatternPreview::update()
 {
-    const auto settings = readSettings();
+    // As the processor reads them for the engine.
+    const auto settings = handles.read (connection.flags);
     const auto previousCurrent = shown.current();
     const auto previousEntry = previousCurrent >= 0 ? shown.entries[(size_t) previousCurrent] : Entry{};
 

@@ -96,7 +96,6 @@ private:
     void timerCallback() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
-    GlitchSettings readSettings() const noexcept;
     void fromEngine (const DecisionState& state, const GlitchSettings& settings);
     void fromTheSongsStart (const GlitchSettings& settings, Source source);
     void append (std::int64_t index, const Glitch& glitch, bool playsInput);

@@ -71,10 +71,7 @@ const GlitchEngine::Settings& BrakkelAudioProcessor::settingsForBlock() noexcept
 
 GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
 {
-    GlitchEngine::Settings flags;
-    flags.reverseGuard = reverseGuard.load (std::memory_order_relaxed);
-    flags.followHostBars = followHostBars.load (std::memory_order_relaxed);
-    return handles.read (flags);
+    return handles.read (static_cast<const SessionFlags&> (*this));
 }
 
 //==============================================================================

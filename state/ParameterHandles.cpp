@@ -35,3 +35,11 @@ GlitchSettings ParameterHandles::read (const GlitchSettings& others) const noexc
 
     return withinRange (settings);
 }
+
+GlitchSettings ParameterHandles::read (const SessionFlags& flags) const noexcept
+{
+    GlitchSettings others;
+    others.reverseGuard = flags.reverseGuard.load (std::memory_order_relaxed);
+    others.followHostBars = flags.followHostBars.load (std::memory_order_relaxed);
+    return read (others);
+}

@@ -2,6 +2,7 @@
 
 #include "engine/GlitchSettings.h"
 #include "state/ParameterTable.h"
+#include "state/SessionFlags.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,6 +20,10 @@ public:
     /** Every parameter's value in the setting it fills, brought into range; the fields no parameter fills
         (the session's flags) come from `others`. Reads each parameter once, allocates nothing. */
     GlitchSettings read (const GlitchSettings& others) const noexcept;
+
+    /** What the engine plays with: every parameter, as `read` has them, and the flags a session keeps
+        that change the sound (the reverse guard, following the host's bars). */
+    GlitchSettings read (const SessionFlags& flags) const noexcept;
 
     /** The parameter of row `index` of the table. */
     juce::RangedAudioParameter& operator[] (size_t index) const noexcept { return *parameters[index]; }
