@@ -416,22 +416,22 @@ int BrakkelEditor::getPlateBottom() const
 
 void BrakkelEditor::toggleStrip (FoldingStrip& strip)
 {
-    const auto shown = ! strip.shown.load();
-    strip.shown.exchange (shown);
-
-    sizeWindow();
-    strip.setVisible (shown);
-    resized();
+    toggleShown (strip.shown, strip);
 }
 
 void BrakkelEditor::toggleWaveform()
 {
-    const auto shown = ! flags.showWaveform.load();
-    flags.showWaveform.exchange (shown);
+    toggleShown (flags.showWaveform, scope);
+}
+
+void BrakkelEditor::toggleShown (std::atomic<bool>& shownFlag, juce::Component& part)
+{
+    const auto shown = ! shownFlag.load();
+    shownFlag.exchange (shown);
 
     sizeWindow();
-    scope.setVisible (shown);
-    recordingNotice.update();
+    part.setVisible (shown);
+    recordingNotice.update(); // it stands in for the scope
     resized();
 }
 

@@ -110,6 +110,10 @@ public:
     std::vector<std::pair<std::unique_ptr<vrm::UIKit::ValueBubble>, float>> valueBubbles;
 
 private:
+    /** Flips the session's flag for a part under the front plate, shows or hides the part to match and
+        resizes the window. */
+    void toggleShown (std::atomic<bool>& shownFlag, juce::Component& part);
+
     Widget makeWidget (const juce::String& parameterID, vrm::UIKit::WidgetType type);
     void configureKnob (Widget& widget, int numMarks, vrm::UIKit::MarkStyle markStyle);
     void addBubble (juce::Slider& slider, float distance);
