@@ -283,7 +283,7 @@ void BrakkelEditor::setKeyboardOrder()
 {
     // Tab goes through the panel as it reads: left to right, section by section, then through the strips
     // under it, each in its own order. The delay panel, when it shows across the top, comes first.
-    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+    const auto of = PanelStyle::componentOf;
     std::vector<juce::Component*> order{ &delayCompensation,   of (passThru),       engageButton.get(),
                                          of (tripletMode),     of (preserveBuffer), of (randomChance),
                                          of (reverseChance),   of (repeatChance),   of (minGlitchLength),
@@ -470,7 +470,7 @@ void BrakkelEditor::resized()
             c->setBounds (PanelStyle::byCorner (s, x, y, w, h));
     };
 
-    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+    const auto of = PanelStyle::componentOf;
 
     modal.setBounds (0, 0, width, height);
     centre (engageButton.get(), 139, 175, 260, 260);

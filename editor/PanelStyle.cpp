@@ -18,6 +18,11 @@ juce::Rectangle<int> byCorner (float s, float x, float y, float w, float h)
     return { (int) (x * s), (int) (y * s), (int) (w * s), (int) (h * s) };
 }
 
+juce::Component* componentOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget)
+{
+    return widget != nullptr ? widget->getComponent() : nullptr;
+}
+
 vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget)
 {
     return widget != nullptr ? dynamic_cast<vrm::UIKit::KnobSlider*> (widget->slider.get()) : nullptr;

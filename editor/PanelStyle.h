@@ -16,6 +16,9 @@ juce::Rectangle<int> byCentre (float scale, float cx, float cy, float w, float h
 /** A control placed by its top left corner (x, y) with size w × h, in panel units, at the window's scale. */
 juce::Rectangle<int> byCorner (float scale, float x, float y, float w, float h);
 
+/** The component of a parameter widget, or null when there is no widget. */
+juce::Component* componentOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget);
+
 /** The knob of a parameter widget, or null when it holds none. */
 vrm::UIKit::KnobSlider* knobOf (const std::unique_ptr<vrm::UIKit::ParameterWidget>& widget);
 

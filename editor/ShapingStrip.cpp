@@ -105,7 +105,7 @@ std::vector<std::pair<juce::Slider*, float>> ShapingStrip::getSliders() const
 void ShapingStrip::resized()
 {
     namespace L = ShapingLayout;
-    const auto of = [] (const Widget& widget) { return widget != nullptr ? widget->getComponent() : nullptr; };
+    const auto of = PanelStyle::componentOf;
 
     for (const auto& [widget, x] :
          { std::pair{ &repeatPitch, L::pitchX }, std::pair{ &repeatDecay, L::decayX },
