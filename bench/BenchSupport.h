@@ -25,7 +25,8 @@ struct BlockStats
             return {};
 
         std::sort (times.begin(), times.end());
-        return { times[times.size() / 2], times[times.size() * 99 / 100], times[times.size() * 999 / 1000], times.back() };
+        return { times[times.size() / 2], times[times.size() * 99 / 100], times[times.size() * 999 / 1000],
+                 times.back() };
     }
 };
 } // namespace bench

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/uikit/Buttons.h"
+#include "vrm/uikit/LeftClickOnly.h"
 #include "vrm/uikit/ParameterAccess.h"
 #include "vrm/uikit/VRMLaF.h"
 
