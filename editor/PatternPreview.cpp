@@ -176,11 +176,7 @@ void PatternPreview::fromEngine (const DecisionState& state, const GlitchSetting
         spanStart.slicesUntilDecision = 0;
         spanStart.bar = lane.firstBar;
         spanStart.slice = 0;
-        const auto count = GlitchForecast::run (spanStart, lane.span, true, forecast.data(), capacity);
-
-        for (int i = 0; i < count; ++i)
-            if (const auto& f = forecast[(size_t) i]; f.bar * slices + f.slice < playingFrom)
-                append (f.bar * slices + f.slice, f.glitch, false);
+        appendForecast (GlitchForecast::run (spanStart, lane.span, true, forecast.data(), capacity), playingFrom);
     }
     else if (previous.source == Source::playing && previous.slicesPerBar == slices)
     {
@@ -191,11 +187,8 @@ void PatternPreview::fromEngine (const DecisionState& state, const GlitchSetting
 
     append (playingFrom, asPlayed (state.glitch, state.playsInput), state.playsInput);
 
-    const auto count =
-        GlitchForecast::run (from, (int) (lane.firstBar + lane.bars - state.bar), false, forecast.data(), capacity);
-
-    for (int i = 0; i < count; ++i)
-        append (forecast[(size_t) i].bar * slices + forecast[(size_t) i].slice, forecast[(size_t) i].glitch, false);
+    appendForecast (
+        GlitchForecast::run (from, (int) (lane.firstBar + lane.bars - state.bar), false, forecast.data(), capacity));
 
     // A pattern's glitch still playing ends where the next span starts.
     endEachAtTheNext (lane.span > 0 ? lane.firstIndex() + lane.totalSlices()
@@ -241,10 +234,7 @@ void PatternPreview::fromTheSongsStart (const GlitchSettings& settings, Source s
 
     const auto start =
         GlitchForecast::fromSongStart (settings, settings.randomSeed, barLength, slices, lane.repeatSamples);
-    const auto count = GlitchForecast::run (start, lane.bars, true, forecast.data(), capacity);
-
-    for (int i = 0; i < count; ++i)
-        append (forecast[(size_t) i].bar * slices + forecast[(size_t) i].slice, forecast[(size_t) i].glitch, false);
+    appendForecast (GlitchForecast::run (start, lane.bars, true, forecast.data(), capacity));
 
     endEachAtTheNext (lane.span > 0 ? lane.totalSlices() : std::numeric_limits<std::int64_t>::max());
 }
@@ -253,6 +243,13 @@ void PatternPreview::append (std::int64_t index, const Glitch& glitch, bool play
 {
     if (shown.entries.size() < (size_t) capacity)
         shown.entries.push_back ({ index, glitch.slices, glitch, playsInput });
+}
+
+void PatternPreview::appendForecast (int count, std::int64_t before)
+{
+    for (int i = 0; i < count; ++i)
+        if (const auto& f = forecast[(size_t) i]; f.bar * shown.slicesPerBar + f.slice < before)
+            append (f.bar * shown.slicesPerBar + f.slice, f.glitch, false);
 }
 
 void PatternPreview::endEachAtTheNext (std::int64_t end)

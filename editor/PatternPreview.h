@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /** The glitches to come, as a lane drawn as brakkel-render's picture draws them: the current bar and the
@@ -99,6 +100,9 @@ private:
     void fromEngine (const DecisionState& state, const GlitchSettings& settings);
     void fromTheSongsStart (const GlitchSettings& settings, Source source);
     void append (std::int64_t index, const Glitch& glitch, bool playsInput);
+
+    /** Appends the first `count` glitches of the forecast, those before slice `before` of the lane's clock. */
+    void appendForecast (int count, std::int64_t before = std::numeric_limits<std::int64_t>::max());
     void endEachAtTheNext (std::int64_t end);
     void updateTexts();
     bool showsTheSameAs (const Lane& other) const noexcept; // but for the play position
