@@ -21,7 +21,7 @@ double SliceClock::request (const Transport& transport, const GlitchSettings& se
         // The host's bar: as many quarter notes as its time signature says. Slices stay sixteenths (or
         // eighth-note triplets) wherever the bar holds a whole number of them; a bar that does not (5/32,
         // say) is cut into the nearest whole number of equal slices, so they always meet the bar line.
-        barQuarters = transport.timeSigNumerator * 4.0 / transport.timeSigDenominator;
+        barQuarters = quartersPerBar (transport.timeSigNumerator, transport.timeSigDenominator);
         const auto perQuarter = settings.tripletMode ? 3.0 : 4.0;
         slices = juce::jlimit (1, maxSlicesPerBar, (int) std::round (barQuarters * perQuarter));
         return sampleRate * 60.0 / bpm * barQuarters;

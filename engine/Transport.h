@@ -11,6 +11,12 @@ enum class HostBars
     given
 };
 
+/** Quarter notes in a bar of `numerator`/`denominator` time. */
+constexpr double quartersPerBar (int numerator, int denominator) noexcept
+{
+    return numerator * 4.0 / denominator;
+}
+
 /** What the host's play head said about a block, as the engine reads it. */
 struct Transport
 {

@@ -4,12 +4,6 @@
 
 namespace
 {
-/** Quarter notes in a bar of `numerator`/`denominator`. */
-double quartersPerBar (int numerator, int denominator) noexcept
-{
-    return numerator * 4.0 / denominator;
-}
-
 /** Below this a host's quarter notes are its exact own: taken as they are, so a host that counts exactly
     is followed to the last bit. */
 constexpr double exactly = 1.0e-9;

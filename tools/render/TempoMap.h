@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Transport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -12,7 +14,7 @@ struct Meter
 {
     int numerator = 4, denominator = 4;
 
-    double quartersPerBar() const noexcept { return numerator * 4.0 / denominator; }
+    double quartersPerBar() const noexcept { return ::quartersPerBar (numerator, denominator); }
     bool operator== (const Meter&) const = default;
 };
 
