@@ -90,6 +90,17 @@ juce::String lv2BankUri (const juce::String& pluginUri, const FactoryProgram& pr
     return pluginUri + ":bank:" + slugOf (program.category);
 }
 
+namespace
+{
+    /** A preset's statement up to what the manifest and the presets' file say differently: its URI, that it
+        is a preset of the plug-in, and its name. */
+    juce::String presetStatementStart (const juce::String& pluginUri, const FactoryProgram& program)
+    {
+        return "\n<" + lv2PresetUri (pluginUri, program) + ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" + pluginUri +
+               "> ;\n\trdfs:label " + quoted (program.name) + " ;\n";
+    }
+} // namespace
+
 juce::String manifestWithPresets (const juce::String& manifest, const juce::String& pluginUri,
                                   std::span<const FactoryProgram> programs)
 {
@@ -108,11 +119,7 @@ juce::String manifestWithPresets (const juce::String& manifest, const juce::Stri
             result << prefix << "\n";
 
     for (const auto& program : programs)
-        result << "\n<" << lv2PresetUri (pluginUri, program) << ">\n"
-               << "\ta pset:Preset ;\n"
-               << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
-               << "\trdfs:label " << quoted (program.name) << " ;\n"
-               << "\trdfs:seeAlso <" << lv2PresetsFileName << "> .\n";
+        result << presetStatementStart (pluginUri, program) << "\trdfs:seeAlso <" << lv2PresetsFileName << "> .\n";
 
     return result;
 }
@@ -130,11 +137,8 @@ juce::String presetsTurtle (const juce::String& pluginUri, std::span<const Facto
                    << "\trdfs:label " << quoted (program.category) << " .\n";
 
     for (const auto& program : programs)
-        result << "\n<" << lv2PresetUri (pluginUri, program) << ">\n"
-               << "\ta pset:Preset ;\n"
-               << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
-               << "\trdfs:label " << quoted (program.name) << " ;\n"
-               << "\tpset:bank <" << lv2BankUri (pluginUri, program) << "> ;\n"
+        result << presetStatementStart (pluginUri, program) << "\tpset:bank <" << lv2BankUri (pluginUri, program)
+               << "> ;\n"
                << "\tstate:state [\n"
                << "\t\t<" << stateKey (pluginUri) << "> " << quoted (hostPresetState (program).toBase64Encoding())
                << "\n"
