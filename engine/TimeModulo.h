@@ -8,11 +8,11 @@
 
 /** Host time modulo a bar or slice length, sample after sample.
 
-    The engine needs fmod (t, length) for every sample t of a block. fmod is exact, and so is stepping the
+    The engine needs t mod length for every sample t of a block. fmod is exact, and so is stepping the
     remainder by one sample and subtracting the length when it wraps, as long as remainder + 1 cannot
     need a bit more than the length itself has. Where that holds (non-negative times, lengths not within
-    a sample of a power of two) this steps; elsewhere it calls fmod, so the result is always fmod's, bit
-    for bit.
+    a sample of a power of two) this steps; elsewhere it works the remainder out again, so the result is
+    always the exact remainder, bit for bit what fmod gives for every time a double holds exactly.
 */
 class TimeModulo
 {
@@ -26,12 +26,36 @@ public:
         fromTime = true;
         modulus = length;
         nextTime = time;
-        remainder = std::fmod ((double) time, length);
+        remainder = exactRemainder (time, length);
 
         int exponent = 0;
         std::frexp (length, &exponent);
-        stepping =
-            time >= 0 && time < (std::int64_t{ 1 } << 52) && length >= 1.0 && length + 1.0 < std::ldexp (1.0, exponent);
+        stepping = time >= 0 && length >= 1.0 && length + 1.0 < std::ldexp (1.0, exponent);
+    }
+
+    /** time mod length (with fmod's sign), exactly, for every time: a host that has run for years, or counts
+        from an odd origin, reports times beyond 2^53 that a double no longer holds to the sample. */
+    static double exactRemainder (std::int64_t time, double length) noexcept
+    {
+        constexpr auto exactInDouble = std::int64_t{ 1 } << 53;
+
+        if (time > -exactInDouble && time < exactInDouble)
+            return std::fmod ((double) time, length);
+
+        // time = high * 2^32 + low, each part exact as a double, and so is each part's remainder (fmod is
+        // exact). Both remainders are whole multiples of the length's last bit, below the length, so adding
+        // them without passing the length, or taking what is left of it from one, is exact too.
+        const auto high = time >> 32; // rounds towards minus infinity, so low is never negative
+        const auto low = time - high * (std::int64_t{ 1 } << 32);
+        const auto a = std::fmod ((double) high * 4294967296.0, length);
+        const auto b = std::fmod ((double) low, length);
+
+        if (a >= 0.0)
+            return b >= length - a ? b - (length - a) : a + b;
+
+        // A negative time: fmod's remainder lies in (-length, 0].
+        const auto sum = a + b; // in (-length, length), exact: the two have opposite signs
+        return sum > 0.0 ? -(length - sum) : sum;
     }
 
     /** Steps on from a place within the length instead of from a time: `offset` is in 0 ..< length. */
@@ -54,7 +78,7 @@ public:
 
         if (! stepping)
         {
-            remainder = std::fmod ((double) nextTime, modulus);
+            remainder = exactRemainder (nextTime, modulus);
             return;
         }
 
