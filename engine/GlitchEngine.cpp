@@ -166,6 +166,7 @@ void GlitchEngine::startPlaying() noexcept
     published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
     resyncPending = false;
     playing = true;
+    startedThisBlock = true;
     slicesUntilDecision = 0; // the first boundary decides
     recordBuffer.clear();
 
@@ -235,9 +236,96 @@ int GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) no
     if (here == spanStart)
         random.setSeed (patternSeed);
 
-    // How many boundaries, from the next, until one decides: the count's, or the next span's start.
-    const auto nextSpan = (here + span * slices - 1) / (span * slices) * (span * slices);
-    return (int) juce::jmin ((std::int64_t) juce::jmax (1, slicesUntilDecision), nextSpan - here + 1);
+    return boundariesToDecision (here);
+}
+
+int GlitchEngine::boundariesToDecision (std::int64_t nextBoundary) const noexcept
+{
+    // How many boundaries, from the next (slice `nextBoundary` counted from the song's start), until one
+    // decides: the count's, or in a pattern the next span's start, where the glitch playing ends.
+    const auto count = (std::int64_t) juce::jmax (1, slicesUntilDecision);
+    const auto span = (std::int64_t) patternBars (current.pattern) * clock.slicesPerBar();
+
+    if (span <= 0)
+        return (int) count;
+
+    const auto nextSpan = (nextBoundary + span - 1) / span * span;
+    return (int) juce::jmin (count, nextSpan - nextBoundary + 1);
+}
+
+int GlitchEngine::samplesToDecision() const noexcept
+{
+    // From the clock's current sample, to the boundary that decides, that sample included: a glitch lasts
+    // exactly this long when it ends where the next one begins.
+    const auto untilBoundary = clock.samplesBeforeBoundary();
+    const auto nextBoundary =
+        clock.bar() * clock.slicesPerBar() + clock.sliceAt (clock.offsetInBar()) + (untilBoundary == 0 ? 0 : 1);
+    const auto rest = (boundariesToDecision (nextBoundary) - 1) * clock.sliceLength();
+    return (int) juce::jlimit (1.0, (double) (std::numeric_limits<int>::max() / 2),
+                               untilBoundary + 1 + std::round (rest));
+}
+
+void GlitchEngine::followTheClock() noexcept
+{
+    // A host that jumped, looped or stands still, and a tempo (a meter, the triplet switch) that changed
+    // since the glitch was decided, move the boundary that ends it. A live glitch reads what the record head
+    // writes now, and every glitch is timed again to end on the boundary that decides the next one: neither
+    // silence while it waits for that boundary nor a cut where it comes early.
+    const auto bar = clock.samplesPerBar();
+    const auto apart = std::fmod (std::abs (clock.offsetInBar() - expectedOffset), bar);
+    const auto jumped = juce::jmin (apart, bar - apart) >= 1.0;
+    const auto resliced = ! juce::exactlyEqual (clock.sliceLength(), previousSliceLength);
+
+    if (jumped && glitchIsLive)
+        readPosition = cycleStartReadPosition = clock.offsetInBar();
+
+    if (jumped || resliced)
+        aimAtDecision (jumped);
+}
+
+void GlitchEngine::aimAtDecision (bool jumped) noexcept
+{
+    const auto samples = samplesToDecision();
+    const auto grows = samples > glitchRemaining;
+
+    // A straight glitch that grows reads on past what was decided, and a live one that jumped reads where
+    // the record head is now: where that was never recorded (or lies in memory not made resident yet), it
+    // plays the input from here. (A beat repeat only reads its first cycle again.)
+    if ((grows || jumped) && ! playInput && ! repeatActive)
+    {
+        Glitch rest;
+        rest.forward = forward;
+        rest.readStart = readPosition;
+        rest.samples = rest.cycleSamples = samples;
+        playInput = ! isRecordedInTime (rest);
+    }
+
+    if (samples == glitchRemaining)
+        return;
+
+    // One in its fade-out comes back in from the level it had reached.
+    if (const auto fades = envelopeFades(); grows && glitchRemaining < fades.out)
+        cycleElapsed = juce::jmin (cycleElapsed, juce::jmax (0, glitchRemaining) * fades.in / fades.out);
+
+    glitchRemaining = samples;
+
+    if (! repeatActive)
+        cycleRemaining = repeatLength = samples; // a straight glitch is one cycle
+}
+
+void GlitchEngine::bridgeToDecision() noexcept
+{
+    // The glitch has run its length but the boundary that decides the next one has not come (the host
+    // changed its position within a block, or loops short of the boundary). Until it comes the input plays,
+    // fading in, rather than silence. Nothing is drawn.
+    playInput = true;
+    forward = true;
+    repeatActive = false;
+    readPosition = cycleStartReadPosition = clock.offsetInBar();
+    glitchRemaining = cycleRemaining = repeatLength = samplesToDecision();
+    cycleElapsed = 0;
+    startGlitch (true);
+    publishGlitch();
 }
 
 void GlitchEngine::publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept
@@ -484,11 +572,15 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
 {
     current = settings;
     blockStartTime = transport.timeInSamples;
+    startedThisBlock = false;
 
     clockRuns = updateClock (transport);
     clock.startBlock (transport, blockStartTime, clockRuns);
 
     synchroniseTransport (transport.isPlaying && clockRuns, blockStartTime < 0 || transport.ppqPosition < 0.0);
+
+    if (playing && ! startedThisBlock)
+        followTheClock();
 
     if (playing)
         previousBlockSamples = numSamples;
@@ -751,6 +843,11 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
             publishDecisions (time, barOfSample, slice, decides);
         }
+
+        // (A glitch's length in samples is rounded down from its slices: ending a sample or two before the
+        // boundary is no run-out.)
+        if (isPlaying && glitchRemaining <= 0 && samplesToDecision() > 2)
+            bridgeToDecision();
     }
 
     if (isPlaying && ! current.preserveBuffer && clockRuns)
@@ -761,6 +858,9 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
     if (clockRuns)
         publishNextBoundary (blockStartTime + end);
+
+    expectedOffset = clock.offsetInBar();
+    previousSliceLength = clock.sliceLength();
 }
 
 int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
@@ -785,8 +885,11 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
 
     std::int64_t n = juce::jmin ((std::int64_t) (end - i), clock.samplesWithoutEvents());
 
-    // The cycle ends, and the read head wraps, after the run.
+    // The cycle ends, and the read head wraps, after the run; so does the glitch while playing.
     n = juce::jmin (n, (std::int64_t) cycleRemaining - 1);
+
+    if (piece.isPlaying)
+        n = juce::jmin (n, (std::int64_t) glitchRemaining - 1);
 
     if (transposed)
         n = juce::jmin (n,

@@ -193,6 +193,11 @@ private:
     void startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept;
     void publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept;
     int startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept;
+    int boundariesToDecision (std::int64_t nextBoundary) const noexcept;
+    int samplesToDecision() const noexcept;
+    void followTheClock() noexcept;
+    void aimAtDecision (bool jumped) noexcept;
+    void bridgeToDecision() noexcept;
     void publishNextBoundary (std::int64_t time) noexcept;
     void publishGlitch() noexcept;
     int residentTarget (double barLength) const noexcept;
@@ -210,7 +215,13 @@ private:
     std::int64_t previousBlockStartTime = 0;
     int previousBlockSamples = 0; // of the last block that ran the playing branch
     bool playing = false;
+    bool startedThisBlock = false;
     bool resyncPending = true;
+
+    // Where the last block left the record head, and the slice length it played: a block that starts
+    // elsewhere, or cut into other slices, has moved the boundary the glitch playing was timed to end on.
+    double expectedOffset = 0.0;
+    double previousSliceLength = 0.0;
     bool clockRuns = false;
     bool runsEnabled = true;
     int writePosition = 0;

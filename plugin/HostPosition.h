@@ -33,6 +33,8 @@ public:
     static constexpr double rounding = 1.0 / 480.0;
 
 private:
+    void mendPositionThatStandsStill (juce::Optional<double>& hostPpq);
+    double placeTempoChange (const juce::Optional<double>& hostPpq, double quartersPerSample) const;
     void followMusicalPosition (const juce::Optional<double>& hostPpq, const juce::Optional<double>& hostBarStart,
                                 int numSamples, double sampleRate);
 
@@ -47,6 +49,21 @@ private:
     std::int64_t expectedTime = 0;
     double expectedPpq = 0.0;
     double previousBpm = 0.0;
+
+    // The last block: where it started, in samples and quarter notes, and its tempo (0 when stopped).
+    std::int64_t previousBlockTime = 0;
+    double previousPpq = 0.0;
+    double previousQuartersPerSample = 0.0;
+
+    // What the host said last, and how many blocks in a row it has said the same time while playing.
+    std::int64_t lastHostTime = 0;
+    juce::Optional<double> lastHostPpq;
+    bool wasPlaying = false;
+    int repeatsOfHostTime = 0;
+
+    // How many blocks in a row the host's quarter notes matched the clock's to the last bits: a host that
+    // counts exactly, whose word is taken as it is even where the tempo changed within a block.
+    int hostCountsExactly = 0;
 
     // The bar grid: a bar line and the meter it counts in; and whether the host's bar lines are refused.
     bool gridSet = false;

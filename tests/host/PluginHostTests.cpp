@@ -2,6 +2,7 @@
 // Nothing of the plug-in's own code is linked here; the only thing these tests share with it is the
 // performance in HostScenario.h, which the reference program plays through the processor directly.
 
+#include "../HostTimeline.h"
 #include "HostScenario.h"
 
 #include <gtest/gtest.h>
@@ -777,6 +778,189 @@ TEST_P (HostedPlugin, EveryFactoryPresetSetsWhatTheOptionsMenuSetsAndLeavesTheWi
         EXPECT_EQ (editor->getHeight(), 500);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+//==============================================================================
+/** An instance at 48 kHz playing a seeded performance in the odd times of HostTimeline.h, its bars followed
+    or not (a setting of the session, as a saved session would bring it). */
+struct TimedInstance
+{
+    TimedInstance (Format format, bool followHostBars, bool liveGlitchesOnly)
+        : instance (host->create (format))
+    {
+        if (instance == nullptr)
+            return;
+
+        instance->setPlayHead (&playHead);
+        instance->setRateAndBufferSizeDetails (host_timeline::rate, 4096);
+        instance->prepareToPlay (host_timeline::rate, 4096);
+
+        const host_scenario::Setting seeded[] = { { "deterministic", 1.0f }, { "random_seed", 7.0f } };
+        const host_scenario::Setting live[] = { { "reverse_chance", 0.0f },
+                                                { "random_chance", 0.0f },
+                                                { "repeat_chance", 0.0f } };
+        apply (*instance, format, seeded);
+
+        if (liveGlitchesOnly)
+            apply (*instance, format, live);
+
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+
+        if (const auto changed = withFollowHostBars (state, followHostBars))
+        {
+            instance->setStateInformation (changed->getData(), (int) changed->getSize());
+            followSet = true;
+        }
+    }
+
+    /** The host's state blob with the plug-in's session flag set: the VST3 host wraps the plug-in's state in
+        XML of its own, in base 64; the LV2 host's is Turtle text holding it in base 64. */
+    static std::optional<juce::MemoryBlock> withFollowHostBars (const juce::MemoryBlock& blob, bool follow)
+    {
+        const auto fromBase64 = [] (const juce::String& text) -> std::optional<juce::MemoryBlock>
+        {
+            juce::MemoryBlock inner;
+            return text.isNotEmpty() && inner.fromBase64Encoding (text) ? std::optional{ inner } : std::nullopt;
+        };
+
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+        {
+            if (xml->hasTagName ("brakkel"))
+                xml->setAttribute ("follow_host_bars", follow ? 1 : 0);
+            else
+            {
+                auto found = false;
+
+                for (auto* child : xml->getChildIterator())
+                {
+                    const auto inner = fromBase64 (child->getAllSubText().trim());
+                    const auto changed = inner ? withFollowHostBars (*inner, follow) : std::nullopt;
+
+                    if (changed && ! found)
+                    {
+                        child->deleteAllTextElements();
+                        child->addTextElement (changed->toBase64Encoding());
+                        found = true;
+                    }
+                }
+
+                if (! found)
+                    return std::nullopt;
+            }
+
+            juce::MemoryBlock changed;
+            juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+            return changed;
+        }
+
+        juce::StringArray quoted;
+        const auto text = blob.toString();
+        quoted.addTokens (text, "\"", "");
+
+        for (const auto& candidate : quoted)
+        {
+            const auto inner = fromBase64 (candidate);
+
+            if (const auto changed = inner ? withFollowHostBars (*inner, follow) : std::nullopt)
+            {
+                const auto newText = text.replace (candidate, changed->toBase64Encoding());
+                return juce::MemoryBlock (newText.toRawUTF8(), newText.getNumBytesAsUTF8());
+            }
+        }
+
+        return std::nullopt;
+    }
+
+    ~TimedInstance()
+    {
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    juce::AudioBuffer<float> play (int length, int blockSize, const host_timeline::Script& script,
+                                   bool messageThreadRuns = false)
+    {
+        juce::MidiBuffer midi;
+        int blocks = 0;
+
+        return host_timeline::play (
+            playHead, length, blockSize, script, [&] (auto& block) { instance->processBlock (block, midi); },
+            [&]
+            {
+                // The plug-in makes the memory a slow tempo needs resident from the message thread, 20 times a
+                // second.
+                if (messageThreadRuns && ++blocks % 32 == 0)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (55);
+            });
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    host_timeline::ScriptedPlayHead playHead;
+    bool followSet = false;
+};
+
+TEST_P (HostedPlugin, ATempoChangeInsideABlockNeitherDropsOutNorMovesTheSlices)
+{
+    // Hosts do not cut their blocks at a tempo change. Ardour's VST3 rounds its quarter notes to a tick; an
+    // LV2 host's position reaches the plug-in as bar numbers without the beat. Neither may leave a silence,
+    // and, following the host's bars, either must play what an exact host gives, sample for sample.
+    const auto format = GetParam();
+    const auto imperfect = format == Format::vst3 ? host_timeline::Report::rounded : host_timeline::Report::barNumbers;
+    const host_timeline::TempoMap map;
+    std::optional<juce::AudioBuffer<float>> notFollowing;
+
+    for (const auto follow : { false, true })
+    {
+        std::optional<juce::AudioBuffer<float>> exact;
+
+        for (const auto report : { host_timeline::Report::exact, imperfect })
+        {
+            SCOPED_TRACE (juce::String (host_timeline::nameOf (report)) +
+                          (follow ? ", following the host's bars" : ""));
+            TimedInstance timed (format, follow, false);
+            ASSERT_NE (timed.instance, nullptr);
+            ASSERT_TRUE (timed.followSet);
+
+            const auto output =
+                timed.play (map.length(), 1024,
+                            [&] (juce::int64 played) { return host_timeline::positionOn (map, report, played); });
+            const auto [longest, at] = host_timeline::longestSilence (output);
+            EXPECT_LT (longest, host_timeline::dropout) << "silent from sample " << at;
+
+            if (! exact.has_value())
+            {
+                // Bars counted at the tempo of the moment start again at the change; the host's do not.
+                if (follow)
+                    EXPECT_TRUE (firstDifference (*notFollowing, output, (int) map.changeTime()).has_value());
+                else
+                    notFollowing = output;
+
+                exact = output;
+            }
+            else if (const auto difference = firstDifference (*exact, output, (int) map.changeTime());
+                     follow && difference)
+                ADD_FAILURE() << "the exact and the " << host_timeline::nameOf (report) << " positions part at "
+                              << *difference;
+        }
+    }
+}
+
+TEST_P (HostedPlugin, OddPositionsNeverSilenceAPlayingInput)
+{
+    for (const auto& odd : host_timeline::oddCases())
+    {
+        SCOPED_TRACE (odd.name);
+        TimedInstance timed (GetParam(), odd.followHostBars, odd.liveGlitchesOnly);
+        ASSERT_NE (timed.instance, nullptr);
+        ASSERT_TRUE (timed.followSet);
+
+        const auto output = timed.play (odd.length, odd.blockSize, odd.script, odd.messageThreadKeepsUp);
+        const auto [longest, at] = host_timeline::longestSilence (output);
+        EXPECT_LT (longest, host_timeline::dropout) << "silent from sample " << at;
+        EXPECT_LT (host_timeline::quietSamples (output), odd.length / 20);
+        EXPECT_GT (host_timeline::rms (output, odd.length - odd.length / 4, odd.length), 0.1);
     }
 }
 
