@@ -17,19 +17,32 @@ ParameterRow toggle (const char* id, const char* name, bool S::*field, const cha
     return row;
 }
 
+using Reader = std::optional<float> (*) (const juce::String&);
+
 ParameterRow integer (const char* id, const char* name, int minimum, int maximum, SettingsField field,
-                      juce::String (*text) (int))
+                      juce::String (*text) (int), Reader read)
 {
     ParameterRow row{ id, name, ParameterKind::integer, (float) minimum, (float) maximum, 1.0f, field };
     row.integerText = text;
+    row.readText = read;
+    return row;
+}
+
+/** A whole number whose values are names. */
+ParameterRow choice (const char* id, const char* name, int maximum, int S::*field, juce::String (*text) (int),
+                     Reader read)
+{
+    auto row = integer (id, name, 0, maximum, field, text, read);
+    row.choice = true;
     return row;
 }
 
 ParameterRow continuous (const char* id, const char* name, float minimum, float maximum, float step, float S::*field,
-                         juce::String (*text) (float))
+                         juce::String (*text) (float), Reader read)
 {
     ParameterRow row{ id, name, ParameterKind::continuous, minimum, maximum, step, field };
     row.realText = text;
+    row.readText = read;
     return row;
 }
 
@@ -38,22 +51,32 @@ ParameterRow percent (const char* id, const char* name, float S::*field, int key
 {
     ParameterRow row{ id, name, ParameterKind::percent, 0.0f, 100.0f, 0.1f, field };
     row.realText = ParameterTexts::percent;
+    row.readText = ParameterTexts::readPercent;
     row.midiKey = key;
     return row;
 }
 
+/** A number as such: "23", "-1.5". */
+std::optional<float> plainNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    return trimmed.isNotEmpty() && trimmed.containsOnly ("+-.0123456789") && trimmed.containsAnyOf ("0123456789")
+               ? std::optional<float> (trimmed.getFloatValue())
+               : std::nullopt;
+}
+
 const std::array<ParameterRow, 35> table = []
 {
-    auto pdc = integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay);
+    auto pdc = integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay, ParameterTexts::readDelay);
     pdc.ownDefault = 0.0f;
 
     const auto mix = continuous (ID::mixAmount, "Mix Amount", MixAmount::fullyDry, MixAmount::fullyWet, 0.0f,
-                                 &S::mixAmount, ParameterTexts::wetDry);
+                                 &S::mixAmount, ParameterTexts::wetDry, ParameterTexts::readWetDry);
 
     // The cutoff turns as a frequency does to the ear: 1 kHz halfway between 20 Hz and 20 kHz. Its tenth-of-a-
     // hertz step keeps a saved frequency exactly what it was through the skewed range's round trip.
     auto cutoff = continuous (ID::filterFrequency, "Filter Frequency", 20.0f, 20000.0f, 0.1f, &S::filterFrequency,
-                              ParameterTexts::frequency);
+                              ParameterTexts::frequency, ParameterTexts::readFrequency);
     cutoff.centre = 1000.0f;
 
     return std::array<ParameterRow, 35>{ {
@@ -61,8 +84,10 @@ const std::array<ParameterRow, 35> table = []
         toggle (ID::tripletMode, "Slice Sync", &S::tripletMode, "1/8T", "1/16"),
         toggle (ID::passThru, "Pass through", &S::passThru, "Pass", "Block", 62),
         toggle (ID::preserveBuffer, "Preserve Buffer", &S::preserveBuffer, "Preserve", "Rewrite", 64),
-        integer (ID::minGlitchLength, "Min. Glitch Length", 1, 16, &S::minGlitchLength, ParameterTexts::sliceCount),
-        integer (ID::maxGlitchLength, "Max. Glitch Length", 1, 16, &S::maxGlitchLength, ParameterTexts::sliceCount),
+        integer (ID::minGlitchLength, "Min. Glitch Length", 1, 16, &S::minGlitchLength, ParameterTexts::sliceCount,
+                 ParameterTexts::readSliceCount),
+        integer (ID::maxGlitchLength, "Max. Glitch Length", 1, 16, &S::maxGlitchLength, ParameterTexts::sliceCount,
+                 ParameterTexts::readSliceCount),
         toggle (ID::forceRepeat, "Force Beat Repeat", &S::forceRepeat, "On", "Off", 65),
         percent (ID::reverseChance, "Reverse Probability", &S::reverseChance, 69),
         percent (ID::randomChance, "Random Play Position Probability", &S::randomChance, 67),
@@ -77,26 +102,31 @@ const std::array<ParameterRow, 35> table = []
         percent (ID::repeat64th, "Repeat % chance : 1/64", &S::repeat64thChance, 78),
         percent (ID::repeat128th, "Repeat % chance : 1/128", &S::repeat128thChance, 80),
         percent (ID::repeatUser, "Repeat % chance : user defined", &S::repeatUserChance, 82),
-        integer (ID::userLength, "User Beat Repeat Length", 10, 10000, &S::userLength, ParameterTexts::sampleLength),
+        integer (ID::userLength, "User Beat Repeat Length", 10, 10000, &S::userLength, ParameterTexts::sampleLength,
+                 ParameterTexts::readSampleLength),
         toggle (ID::enableEnvelope, "Repeat Envelope", &S::enableEnvelope, "On", "Off"),
         toggle (ID::envelopeLength, "Envelope Length", &S::envelopeIsLong, "Long", "Short"),
         mix,
         pdc,
         toggle (ID::deterministic, "Deterministic", &S::deterministic, "Yes", "No"),
-        integer (ID::randomSeed, "Random Seed", 0, 2000000000, &S::randomSeed, nullptr),
+        integer (ID::randomSeed, "Random Seed", 0, 2000000000, &S::randomSeed, nullptr, plainNumber),
 
         // Shaping the cycles of a beat repeat, after the original set so hosts keep every earlier
         // parameter where it was.
-        continuous (ID::repeatPitch, "Repeat Pitch", -12.0f, 12.0f, 0.1f, &S::repeatPitch, ParameterTexts::semitones),
+        continuous (ID::repeatPitch, "Repeat Pitch", -12.0f, 12.0f, 0.1f, &S::repeatPitch, ParameterTexts::semitones,
+                    ParameterTexts::readSemitones),
         percent (ID::repeatDecay, "Repeat Decay", &S::repeatDecay),
-        continuous (ID::repeatGate, "Repeat Gate", 5.0f, 100.0f, 0.1f, &S::repeatGate, ParameterTexts::percent),
-        integer (ID::filterMode, "Filter", 0, 3, &S::filterMode, ParameterTexts::filterMode),
+        continuous (ID::repeatGate, "Repeat Gate", 5.0f, 100.0f, 0.1f, &S::repeatGate, ParameterTexts::percent,
+                    ParameterTexts::readPercent),
+        choice (ID::filterMode, "Filter", 3, &S::filterMode, ParameterTexts::filterMode,
+                ParameterTexts::readFilterMode),
         cutoff,
         percent (ID::filterResonance, "Filter Resonance", &S::filterResonance),
-        continuous (ID::filterSweep, "Filter Sweep", -2.0f, 2.0f, 0.01f, &S::filterSweep, ParameterTexts::octaves),
+        continuous (ID::filterSweep, "Filter Sweep", -2.0f, 2.0f, 0.01f, &S::filterSweep, ParameterTexts::octaves,
+                    ParameterTexts::readOctaves),
 
         // A glitch pattern that loops.
-        integer (ID::patternBars, "Pattern", 0, 4, &S::pattern, ParameterTexts::pattern),
+        choice (ID::patternBars, "Pattern", 4, &S::pattern, ParameterTexts::pattern, ParameterTexts::readPattern),
     } };
 }();
 } // namespace
@@ -114,6 +144,17 @@ float ParameterRow::defaultValue() const noexcept
                 return (float) (defaults.*member);
         },
         field);
+}
+
+std::optional<float> ParameterRow::valueOf (const juce::String& text) const
+{
+    if (kind == ParameterKind::toggle)
+    {
+        const auto on = ParameterTexts::readSwitch (text, onText, offText);
+        return on ? std::optional<float> (*on ? 1.0f : 0.0f) : std::nullopt;
+    }
+
+    return readText != nullptr ? readText (text) : plainNumber (text);
 }
 
 const std::array<ParameterRow, 35>& parameterTable() noexcept

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <variant>
 
 /** The host parameters' IDs. Sessions, presets and factory programs store values under these names, the
@@ -82,6 +83,13 @@ struct ParameterRow
     juce::String (*integerText) (int) = nullptr;
     juce::String (*realText) (float) = nullptr;
 
+    /** The value a text means (the reader of the text above; none: a plain number), or nothing. */
+    std::optional<float> (*readText) (const juce::String&) = nullptr;
+
+    /** A whole number whose every value has a name (a filter type, a pattern length): hosts offer it as a
+        list of those names. */
+    bool choice = false;
+
     /** The note that plays this parameter (0: none). A switch's key holds it on while the key is down; a
         chance's key raises it to 100 % while held and puts the previous value back on release. */
     int midiKey = 0;
@@ -94,6 +102,10 @@ struct ParameterRow
 
     /** True for a switch key; false for a chance key. */
     bool isGate() const noexcept { return kind == ParameterKind::toggle; }
+
+    /** The plain value a text means, as the parameter prints it or as people type it ("1k", "-3 st",
+        "4 bars", "on"), or nothing when it means none. Not limited to the range. */
+    std::optional<float> valueOf (const juce::String& text) const;
 };
 
 /** Every host parameter in the order hosts list them, which is also the order of creation. */

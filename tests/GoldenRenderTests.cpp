@@ -321,7 +321,8 @@ TEST (GoldenRender, TheParametersAndTheSessionBytesStayAsHostsKnowThem)
     }
 
     EXPECT_EQ (hashOf (originalSet), 0xb50b44023211e8d6ull) << originalSet;
-    EXPECT_EQ (hashOf (added), 0x3997f957a313ba96ull) << added;
+    // (The filter type and the pattern became lists of named steps for hosts: the same values, now discrete.)
+    EXPECT_EQ (hashOf (added), 0x10f5082c953f0370ull) << added;
 
     // The sessions hold the added parameters too, at their defaults, and the added settings (the shaping
     // strip and the glitch preview shown) among the root's attributes.

@@ -246,6 +246,9 @@ TEST (Parameters, ValueTexts)
         { "filter_frequency", 12500.0f, "12.5 kHz" },
         { "filter_sweep", 0.5f, "+0.50 oct" },
         { "filter_sweep", -1.0f, "-1.00 oct" },
+        { "filter_sweep", -0.08f, "-0.08 oct" }, // once printed without its minus
+        { "filter_sweep", -0.001f, "0.00 oct" },
+        { "repeat_pitch", -0.04f, "0.0 st" },
         { "pattern_bars", 1.0f, "1 bar" },
         { "pattern_bars", 4.0f, "8 bars" },
     };
@@ -254,6 +257,89 @@ TEST (Parameters, ValueTexts)
     {
         auto* p = processor.parameters.getParameter (id);
         EXPECT_EQ (p->getText (p->convertTo0to1 (value), 0), text) << id << " at " << value;
+    }
+}
+
+TEST (Parameters, EveryTextReadsBackToTheValueThatPrintedIt)
+{
+    // A host's "type a value" field hands the text to the parameter. Each parameter, at values across its
+    // range, must read its own text back to a value that prints the same text (and to the very value,
+    // wherever the text shows every figure of it): "1.00 kHz" once became 20 Hz, "Pass" Block.
+    BrakkelAudioProcessor processor;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto steps = std::min (ranged->getNumSteps(), 201);
+
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto normalised = ranged->convertTo0to1 (ranged->getNormalisableRange().snapToLegalValue (
+                ranged->convertFrom0to1 ((float) i / (float) (steps - 1))));
+            const auto text = parameter->getText (normalised, 1024);
+            const auto read = parameter->getValueForText (text);
+            SCOPED_TRACE (ranged->getParameterID() + " \"" + text + "\"");
+            EXPECT_EQ (parameter->getText (read, 1024), text);
+
+            // The mix, the cutoff and the user length print fewer figures than they hold.
+            if (const auto id = ranged->getParameterID();
+                id != "mix_amount" && id != "filter_frequency" && id != "user_length")
+            {
+                EXPECT_NEAR (ranged->convertFrom0to1 (read), ranged->convertFrom0to1 (normalised), 1.0e-3f);
+            }
+        }
+    }
+}
+
+TEST (Parameters, TypedValuesInTheFormsPeopleTypeThem)
+{
+    BrakkelAudioProcessor processor;
+
+    const std::tuple<const char*, const char*, float> cases[] = {
+        { "filter_frequency", "1.00 kHz", 1000.0f },
+        { "filter_frequency", "20.0 kHz", 20000.0f },
+        { "filter_frequency", "1k", 1000.0f },
+        { "filter_frequency", "1000 Hz", 1000.0f },
+        { "filter_frequency", "440", 440.0f },
+        { "pass_thru", "Pass", 1.0f },
+        { "pass_thru", "block", 0.0f },
+        { "preserve_buffer", "Preserve", 1.0f },
+        { "envelope_length", "Long", 1.0f },
+        { "triplet_mode", "1/16", 0.0f },
+        { "triplet_mode", "1/8T", 1.0f },
+        { "engage", "off", 0.0f },
+        { "filter_mode", "Low-pass", 1.0f },
+        { "filter_mode", "Band-pass", 2.0f },
+        { "filter_mode", "High-pass", 3.0f },
+        { "filter_mode", "lowpass", 1.0f },
+        { "pattern_bars", "4 bars", 3.0f },
+        { "pattern_bars", "8", 4.0f },
+        { "pattern_bars", "Free", 0.0f },
+        { "user_length", "2.5k samples", 2500.0f },
+        { "user_length", "2.5k", 2500.0f },
+        { "mix_amount", "25W/75D", 26.0f },
+        { "mix_amount", "75D", 26.0f },
+        { "mix_amount", "50%", 51.0f },
+        { "filter_sweep", "-0.08 oct", -0.08f },
+        { "repeat_pitch", "-3 st", -3.0f },
+        { "repeat_pitch",
+          "\xe2\x88\x92"
+          "3 st",
+          -3.0f }, // a typographic minus
+        { "repeat_pitch", "+1.5", 1.5f },
+        { "reverse_chance", "50%", 50.0f },
+        { "reverse_chance", "50", 50.0f },
+        { "filter_sweep", "-1 oct", -1.0f },
+        { "min_glitch_length", "4 / 16th", 4.0f },
+        { "pdc", "300 samples", 300.0f },
+        { "random_seed", "12345", 12345.0f },
+    };
+
+    for (const auto& [id, text, expected] : cases)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText (juce::String::fromUTF8 (text))), expected, 1.0e-3f)
+            << id << " \"" << text << "\"";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "plugin/BrakkelAudioProcessor.h"
 #include "state/ParameterDocument.h"
+#include "state/ParameterTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -120,44 +121,39 @@ juce::String applyProgram (BrakkelAudioProcessor& processor, const Options& opti
 
 namespace
 {
-    /** A value's name as a person may type it: any case, with or without its hyphen or spaces. */
-    juce::String looseName (const juce::String& name)
+    /** What --set takes for a parameter, in words: a switch's words, every value of a short list by its name,
+        or the range as the plug-in prints it with an example. */
+    juce::String acceptedForms (const ParameterRow& row, juce::RangedAudioParameter& parameter)
     {
-        return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
-    }
+        const auto text = [&] (float value) { return parameter.getText (parameter.convertTo0to1 (value), 100); };
 
-    /** The names of a whole-number parameter's values, from its start, when every value has a name of
-        words (the filter's Off, Low-pass, ...); none for a count, a length or a seed, whose texts are
-        figures. */
-    juce::StringArray valueNames (juce::RangedAudioParameter& parameter)
-    {
-        // A parameter with names has a handful of values; this also keeps a seed's two billion unread.
-        constexpr float mostNames = 16.0f;
-        const auto& range = parameter.getNormalisableRange();
-        juce::StringArray names;
+        if (row.kind == ParameterKind::toggle)
+            return juce::String ("on or off (1 or 0, or as the plug-in shows it: ") + row.onText + " or " +
+                   row.offText + ")";
 
-        if (range.end - range.start >= mostNames)
-            return {};
-
-        for (auto value = (int) range.start; value <= (int) range.end; ++value)
+        if (row.choice)
         {
-            const auto name = parameter.getText (parameter.convertTo0to1 ((float) value), 100);
+            juce::StringArray names;
 
-            if (name.containsAnyOf ("0123456789"))
-                return {};
+            for (auto value = row.minimum; value <= row.maximum; value += 1.0f)
+                names.add (text (value));
 
-            names.add (name);
+            return names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1];
         }
 
-        return names;
+        const auto wholeNumbers = row.kind == ParameterKind::integer;
+        return juce::String (wholeNumbers ? "a whole number" : "a value") + " from " + text (row.minimum) + " to " +
+               text (row.maximum) + ", as the plug-in shows it (for example " + text (row.defaultValue()) +
+               ") or as a plain number";
     }
 } // namespace
 
 void applySetting (BrakkelAudioProcessor& processor, const juce::String& id, const juce::String& text)
 {
     auto* parameter = processor.parameters.getParameter (id);
+    const auto* row = findParameterRow (id);
 
-    if (parameter == nullptr)
+    if (parameter == nullptr || row == nullptr)
     {
         juce::StringArray ids;
 
@@ -168,46 +164,16 @@ void applySetting (BrakkelAudioProcessor& processor, const juce::String& id, con
         throw usage ("--set: brakkel has no parameter '" + id + "'; its parameters are " + ids.joinIntoString (", "));
     }
 
-    const auto& range = parameter->getNormalisableRange();
-    const auto what = "--set " + id + "=" + text + ": " + parameter->getName (100) + " (" + id + ") takes ";
-    double value = 0.0;
+    // The value as the plug-in prints it, or as people type it: --set filter_mode=low-pass,
+    // --set pattern_bars=4 (four bars), --set filter_frequency=1k, --set repeat_pitch=-3st.
+    const auto value = row->valueOf (text);
+    const auto whole = row->kind != ParameterKind::continuous && row->kind != ParameterKind::percent;
 
-    if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
-    {
-        const auto word = text.trim().toLowerCase();
+    if (! value || *value < row->minimum || *value > row->maximum ||
+        (whole && ! juce::exactlyEqual (*value, std::round (*value))))
+        throw usage ("--set " + id + "=" + text + ": " + parameter->getName (100) + " (" + id + ") takes " +
+                     acceptedForms (*row, *parameter));
 
-        if (word == "on" || word == "true" || word == "yes" || word == "1")
-            value = 1.0;
-        else if (word == "off" || word == "false" || word == "no" || word == "0")
-            value = 0.0;
-        else
-            throw usage (what + "on or off (1 or 0)");
-    }
-    else
-    {
-        const auto isInteger = dynamic_cast<juce::AudioParameterInt*> (parameter) != nullptr;
-        const auto names = isInteger ? valueNames (*parameter) : juce::StringArray();
-        auto number = parseNumber (text);
-        auto rangeText =
-            (isInteger ? "a whole number from " : "a number from ") + plain (range.start) + " to " + plain (range.end);
-
-        // A value with a name may be given by it: --set filter_mode=low-pass.
-        if (! names.isEmpty())
-        {
-            rangeText << " or a name: " << names.joinIntoString (", ").toLowerCase();
-
-            for (int i = 0; i < names.size() && ! number; ++i)
-                if (looseName (names[i]) == looseName (text) && looseName (text).isNotEmpty())
-                    number = (double) range.start + (double) i;
-        }
-
-        if (! number || *number < range.start || *number > range.end ||
-            (isInteger && ! juce::exactlyEqual (*number, std::floor (*number))))
-            throw usage (what + rangeText);
-
-        value = *number;
-    }
-
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (*value));
 }
 } // namespace render
