@@ -63,6 +63,10 @@ target_link_libraries (brakkel
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# brakkel reads MIDI notes, never controllers: the VST3 lists no stand-in parameters for them (JUCE would add
+# 2,080, which hosts show in their lists and walk in every block).
+target_compile_definitions (brakkel_VST3 PRIVATE JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0)
+
 include (BrakkelLayers)
 
 # Everything that is not a plug-in format (tests, benchmarks, tools) compiles against the same JUCE

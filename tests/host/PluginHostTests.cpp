@@ -199,11 +199,11 @@ const ParameterRow parameterRows[] = {
     { "repeat_pitch",      "Repeat Pitch",                     -12, 12,       0,     "0.0 st",      "0" },
     { "repeat_decay",      "Repeat Decay",                     0, 100,        0,     "0.0%",        "0" },
     { "repeat_gate",       "Repeat Gate",                      5, 100,        100,   "100.0%",      "100" },
-    { "filter_mode",       "Filter",                           0, 3,          0,     "Off",         "0" },
+    { "filter_mode",       "Filter",                           0, 3,          0,     "Off",         "Off" },
     { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000" },
     { "filter_resonance",  "Filter Resonance",                 0, 100,        0,     "0.0%",        "0" },
     { "filter_sweep",      "Filter Sweep",                     -2, 2,         0,     "0.00 oct",    "0" },
-    { "pattern_bars",      "Pattern",                          0, 4,          0,     "Free",        "0" },
+    { "pattern_bars",      "Pattern",                          0, 4,          0,     "Free",        "Free" },
 };
 // clang-format on
 
@@ -373,24 +373,21 @@ TEST_P (HostedPlugin, ListsTheParametersWithTheirNamesDefaultsAndTexts)
                        findParameter (*instance, GetParam(), parameterRows[index].id));
     }
 
-    // Beyond its own, the host sees only what the format adds: a bypass switch and, in VST3, the
-    // MIDI controllers as parameters.
+    // Beyond its own, the host sees only the bypass switch the format adds: no stand-ins for MIDI
+    // controllers, which brakkel does not read (the VST3 once listed 2,080 of them).
     auto others = 0;
 
     for (auto* parameter : instance->getParameters())
     {
-        const auto name = parameter->getName (1024);
-
         if (parameter == instance->getBypassParameter())
-            EXPECT_EQ (name, "Bypass");
-        else if (GetParam() == Format::vst3 && name.startsWith ("MIDI CC "))
-            EXPECT_FALSE (parameter->isAutomatable()) << name;
+            EXPECT_EQ (parameter->getName (1024), "Bypass");
         else
             ++others;
     }
 
     EXPECT_NE (instance->getBypassParameter(), nullptr);
     EXPECT_EQ (others, numParameters);
+    EXPECT_LE (instance->getParameters().size(), numParameters + 1);
 }
 
 /** Values away from the defaults, with the text the plug-in gives each; the LV2 host labels switches
@@ -427,11 +424,13 @@ const TextRow textRows[] = {
     { "repeat_pitch",      -1.5f,      "-1.5 st",         nullptr },
     { "repeat_pitch",      2,          "+2.0 st",         nullptr },
     { "repeat_gate",       50,         "50.0%",           nullptr },
-    { "filter_mode",       1,          "Low-pass",        nullptr },
-    { "filter_mode",       3,          "High-pass",       nullptr },
+    { "filter_mode",       1,          "Low-pass",        "Low-pass" },
+    { "filter_mode",       3,          "High-pass",       "High-pass" },
     { "filter_frequency",  440,        "440 Hz",          nullptr },
     { "filter_frequency",  12500,      "12.5 kHz",        nullptr },
     { "filter_sweep",      -0.5f,      "-0.50 oct",       nullptr },
+    { "pattern_bars",      0,          "Free",            "Free" },
+    { "pattern_bars",      3,          "4 bars",          "4 bars" },
 };
 // clang-format on
 
@@ -449,6 +448,51 @@ TEST_P (HostedPlugin, ShowsTheValueTextsOfThePlugIn)
                        expected);
         }
     }
+}
+
+TEST_P (HostedPlugin, ReadsTypedValuesBackAsItShowsThem)
+{
+    // What a host's "type a value" field does: the text goes to the plug-in (VST3) or is matched against the
+    // named values and otherwise read as a plain number (LV2).
+    const auto format = GetParam();
+
+    const auto expectReads = [&] (const char* id, const juce::String& text, float value)
+    {
+        SCOPED_TRACE (juce::String (id) + " \"" + text + "\"");
+        EXPECT_NEAR (parameterFor (*instance, format, id).getValueForText (text),
+                     normalised (rowFor (id), value, format), 1.0e-4f);
+    };
+
+    // Each value's own text reads back to a value that shows the same text ("1.4k samples" holds fewer
+    // figures than 1384); a plain number, where that is the LV2 host's text, to the value itself.
+    for (const auto& row : textRows)
+    {
+        auto& parameter = parameterFor (*instance, format, row.id);
+
+        if (const auto* text = format == Format::vst3 ? row.text : row.lv2Text)
+            EXPECT_EQ (parameter.getText (parameter.getValueForText (text), 1024), text) << row.id;
+        else
+            expectReads (row.id, juce::String (row.value), row.value);
+    }
+
+    if (format != Format::vst3)
+        return;
+
+    // clang-format off
+    const std::tuple<const char*, const char*, float> typed[] = {
+        { "filter_frequency", "1.00 kHz", 1000 }, { "filter_frequency", "20.0 kHz", 20000 },
+        { "filter_frequency", "1k", 1000 },       { "filter_frequency", "1000 Hz", 1000 },
+        { "filter_frequency", "440", 440 },       { "pass_thru", "Pass", 1 },
+        { "preserve_buffer", "Preserve", 1 },     { "envelope_length", "Long", 1 },
+        { "triplet_mode", "1/16", 0 },            { "filter_mode", "Band-pass", 2 },
+        { "pattern_bars", "4 bars", 3 },          { "user_length", "2.5k samples", 2500 },
+        { "mix_amount", "25W/75D", 26 },          { "repeat_pitch", "-3 st", -3 },
+        { "reverse_chance", "50%", 50 },
+    };
+    // clang-format on
+
+    for (const auto& [id, text, value] : typed)
+        expectReads (id, text, value);
 }
 
 //==============================================================================
