@@ -10,6 +10,7 @@
 #   share/doc/brakkel                     copyright (with the licences) and changelog
 #   share/vst3/presets/vorralune/brakkel  the factory programs as VST3 presets, one folder a category
 #                                         (scripts/install puts a user's in ~/.vst3/presets)
+#   share/brakkel/source                  the corresponding source, brakkel-<version>-source.tar.xz
 #
 # Nothing here ever writes to the user's presets or settings: those live in the user's configuration
 # folder and belong to the user.
@@ -125,6 +126,16 @@ install (FILES "${BRAKKEL_PACKAGING_DIR}/brakkel.svg" DESTINATION share/icons/hi
          RENAME "${BRAKKEL_APP_ID}.svg")
 install (FILES "${generated}/brakkel.1.gz" "${generated}/brakkel-render.1.gz" DESTINATION share/man/man1)
 install (FILES "${generated}/copyright" "${generated}/changelog.gz" DESTINATION share/doc/brakkel)
+
+# The corresponding source goes with every install, made as it is installed (from the tree as it is then).
+set (BRAKKEL_SOURCE_ARCHIVE "brakkel-${PROJECT_VERSION}-source.tar.xz")
+install (CODE "
+    set (folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/brakkel/source\")
+    file (MAKE_DIRECTORY \"\${folder}\")
+    execute_process (COMMAND \"${CMAKE_COMMAND}\" -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                             \"-DOUTPUT=\${folder}/${BRAKKEL_SOURCE_ARCHIVE}\" -DTOP=brakkel-${PROJECT_VERSION}
+                             -DEPOCH=${commit_time} -P \"${CMAKE_SOURCE_DIR}/cmake/SourceArchive.cmake\"
+                     COMMAND_ERROR_IS_FATAL ANY)")
 
 # The VST3 preset folder a system install uses; hosts look in it as well as in the user's ~/.vst3/presets.
 install (DIRECTORY "${BRAKKEL_VST3_PRESETS_DIR}/"

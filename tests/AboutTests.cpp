@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace
 {
 juce::MouseEvent mouseEventAt (juce::Component& c, juce::ModifierKeys modifiers)
@@ -194,9 +197,11 @@ TEST (AboutText, SaysBrakkelIsFreeSoftwareWithoutWarrantyWhereItsSourceIsAndWhat
     // that there is no warranty, and where the source is.
     for (const auto* notice :
          { "free software", "GNU Affero General Public License", "either version 3 of the License", "any later version",
-           "WITHOUT ANY WARRANTY", "https://www.gnu.org/licenses/agpl-3.0.html", "source code",
-           JucePlugin_ManufacturerWebsite })
+           "WITHOUT ANY WARRANTY", "https://www.gnu.org/licenses/agpl-3.0.html", "corresponding source code" })
         EXPECT_TRUE (credits.contains (notice)) << notice;
+
+    EXPECT_TRUE (credits.contains (vrm::sourceArchiveName()));
+    EXPECT_FALSE (credits.contains ("example")) << "an address that can never resolve is no offer";
 
     // Every library in the binaries, each with its licence, in one line of its own.
     struct Library
@@ -221,5 +226,44 @@ TEST (AboutText, SaysBrakkelIsFreeSoftwareWithoutWarrantyWhereItsSourceIsAndWhat
             found = found || (line.contains (library.name) && line.contains (library.licence));
 
         EXPECT_TRUE (found);
+    }
+}
+
+TEST (AboutText, NamesTheInstalledSourceArchiveByItsPath)
+{
+    // Every install carries the source as an archive in share/brakkel/source; the About text names the one it
+    // finds, the user's own install first, then the system's.
+    const auto saved = [] (const char* name)
+    {
+        const auto* value = std::getenv (name);
+        return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
+    };
+    const auto home = saved ("XDG_DATA_HOME"), dirs = saved ("XDG_DATA_DIRS");
+
+    const auto root = juce::File::createTempFile ("brakkel-share");
+    const auto user = root.getChildFile ("user"), system = root.getChildFile ("system");
+    setenv ("XDG_DATA_HOME", user.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_DIRS", ("relative:" + system.getFullPathName()).toRawUTF8(), 1);
+
+    EXPECT_EQ (vrm::findInstalledSource(), juce::File());
+    EXPECT_TRUE (vrm::aboutCredits().contains ("share/brakkel/source")) << "where installs put it";
+
+    const auto systemArchive = system.getChildFile ("brakkel/source").getChildFile (vrm::sourceArchiveName());
+    ASSERT_TRUE (systemArchive.create().wasOk());
+    EXPECT_EQ (vrm::findInstalledSource(), systemArchive);
+    EXPECT_TRUE (vrm::aboutCredits().contains (systemArchive.getFullPathName()));
+
+    const auto userArchive = user.getChildFile ("brakkel/source").getChildFile (vrm::sourceArchiveName());
+    ASSERT_TRUE (userArchive.create().wasOk());
+    EXPECT_EQ (vrm::findInstalledSource(), userArchive);
+
+    root.deleteRecursively();
+
+    for (const auto& [name, value] : { std::pair{ "XDG_DATA_HOME", home }, std::pair{ "XDG_DATA_DIRS", dirs } })
+    {
+        if (value)
+            setenv (name, value->c_str(), 1);
+        else
+            unsetenv (name);
     }
 }

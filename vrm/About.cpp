@@ -2,6 +2,8 @@
 
 #include "uikit/Style.h"
 
+#include <cstdlib>
+
 namespace vrm
 {
 namespace
@@ -182,6 +184,53 @@ juce::String resolveAboutMarkers (const juce::String& text, juce::AudioProcessor
     return text.replace (vstMarker, notice);
 }
 
+juce::String sourceArchiveName()
+{
+    return juce::String ("brakkel-") + BRAKKEL_VERSION_STRING + "-source.tar.xz";
+}
+
+juce::File findInstalledSource()
+{
+    // Where installs put it: share/brakkel/source under the user's data folder (scripts/install), then under
+    // the system's (/usr/local/share for --system, /usr/share for the package), as freedesktop has them.
+    const auto environment = [] (const char* name, const char* fallback)
+    {
+        const auto* value = std::getenv (name);
+        return juce::String (value != nullptr && *value != 0 ? value : fallback);
+    };
+
+    juce::StringArray roots;
+    roots.add (environment (
+        "XDG_DATA_HOME",
+        (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.local/share")
+            .toRawUTF8()));
+    roots.addTokens (environment ("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ":", "");
+
+    for (const auto& root : roots)
+    {
+        if (! juce::File::isAbsolutePath (root))
+            continue;
+
+        if (const auto archive = juce::File (root).getChildFile ("brakkel/source").getChildFile (sourceArchiveName());
+            archive.existsAsFile())
+            return archive;
+    }
+
+    return {};
+}
+
+juce::String sourceOffer()
+{
+    if (const auto archive = findInstalledSource(); archive != juce::File())
+        return "Its corresponding source code, with the licence's text, is installed with it: " +
+               archive.getFullPathName() + ".";
+
+    return "Its corresponding source code, with the licence's text, goes with every install of it, as " +
+           sourceArchiveName() +
+           " in share/brakkel/source (under ~/.local for your own install, /usr/local for one for everyone, /usr "
+           "for the Debian package).";
+}
+
 juce::String aboutCredits()
 {
     return "\n\n"
@@ -192,9 +241,9 @@ juce::String aboutCredits()
            "or (at your option) any later version.\n\n"
            "brakkel is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the "
            "implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU Affero General "
-           "Public License for more details.\n\n"
-           "Its source code, with the licence's text, is yours to have from " JucePlugin_ManufacturerWebsite
-           ". The licence is also at https://www.gnu.org/licenses/agpl-3.0.html.\n\n"
+           "Public License for more details.\n\n" +
+           sourceOffer() +
+           " The licence is also at https://www.gnu.org/licenses/agpl-3.0.html.\n\n"
            "{{VST}}"
            "brakkel is made with:\n"
            "JUCE by Raw Material Software Limited, under the GNU AGPL v3;\n"

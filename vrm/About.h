@@ -102,6 +102,17 @@ juce::TextLayout layoutAboutText (const juce::String& text, float width);
     notice and a blank line in the VST3 wrapper, nothing in every other one. */
 juce::String resolveAboutMarkers (const juce::String& text, juce::AudioProcessor::WrapperType wrapper);
 
+/** The name of the source archive every install of brakkel carries: brakkel-<version>-source.tar.xz. */
+juce::String sourceArchiveName();
+
+/** The installed source archive: in share/brakkel/source under the user's data folder or the system's
+    (XDG_DATA_HOME, XDG_DATA_DIRS), or no file where none is installed. */
+juce::File findInstalledSource();
+
+/** The sentence that says where the corresponding source is: the installed archive's path, or where every
+    install puts it. */
+juce::String sourceOffer();
+
 /** The maker's credits: the copyright, the authorship, the licence (free software under the GNU AGPL, no
     warranty, where the source is) and the libraries the plug-in contains, each with its licence. It begins
     with a blank line and holds the "{{VST}}" marker. */

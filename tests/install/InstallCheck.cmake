@@ -24,7 +24,8 @@ set (installed_files
     .local/share/applications/${app_id}.desktop
     .local/share/icons/hicolor/scalable/apps/${app_id}.svg
     .local/share/man/man1/brakkel.1.gz
-    .local/share/man/man1/brakkel-render.1.gz)
+    .local/share/man/man1/brakkel-render.1.gz
+    .local/share/brakkel/source/brakkel-${VERSION}-source.tar.xz)
 set (manifest "${HOME}/.local/share/brakkel/install-manifest")
 
 # The factory programs as VST3 presets, in the user's VST3 preset folder: every one the build made.
@@ -72,6 +73,9 @@ if (MODE STREQUAL "install")
             message (FATAL_ERROR "~/${file} was not installed")
         endif()
     endforeach()
+
+    include ("${CMAKE_CURRENT_LIST_DIR}/SourceArchiveCheck.cmake")
+    expect_source_archive ("${HOME}/.local/share/brakkel/source/brakkel-${VERSION}-source.tar.xz" "${VERSION}")
 
     # The desktop starts the Standalone by its full path, ~/.local/bin being on the PATH or not.
     file (STRINGS "${HOME}/.local/share/applications/${app_id}.desktop" exec REGEX "^Exec=")

@@ -34,7 +34,8 @@ foreach (path
          ./usr/share/man/man1/brakkel.1.gz
          ./usr/share/man/man1/brakkel-render.1.gz
          ./usr/share/doc/brakkel/copyright
-         ./usr/share/doc/brakkel/changelog.gz)
+         ./usr/share/doc/brakkel/changelog.gz
+         ./usr/share/brakkel/source/brakkel-${VERSION}-source.tar.xz)
     string (FIND "${contents}" " ${path}\n" at)
     if (at EQUAL -1)
         message (FATAL_ERROR "${path} is not in the package:\n${contents}")
@@ -58,6 +59,10 @@ endforeach()
 set (unpacked "${WORK}/unpacked")
 file (REMOVE_RECURSE "${unpacked}")
 execute_process (COMMAND dpkg-deb -x "${packages}" "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+# The corresponding source goes with the package, where the About panel finds it.
+include ("${CMAKE_CURRENT_LIST_DIR}/SourceArchiveCheck.cmake")
+expect_source_archive ("${unpacked}/usr/share/brakkel/source/brakkel-${VERSION}-source.tar.xz" "${VERSION}")
+
 file (READ "${unpacked}/usr/share/doc/brakkel/copyright" copyright)
 file (READ "${SOURCE}/LICENSE" licence)
 string (REGEX REPLACE "\n+$" "" licence "${licence}")
