@@ -8,7 +8,7 @@
 #   share/applications, share/icons       the Standalone's desktop entry and icon (freedesktop)
 #   share/man/man1                        manual pages; brakkel-render's is made from its --help
 #   share/doc/brakkel                     copyright (with the licences) and changelog
-#   share/vst3/presets/vorralune/brakkel  the factory programs as VST3 presets, one folder a category
+#   share/vst3/presets/vorralune/brakkel  the factory programs as VST3 presets
 #                                         (scripts/install puts a user's in ~/.vst3/presets)
 #   share/brakkel/source                  the corresponding source, brakkel-<version>-source.tar.xz
 #

@@ -167,8 +167,9 @@ TEST (HostPresets, TheVst3FolderHoldsOneFilePerProgramAndNothingLeftFromBefore)
     found.sort (false);
     expected.sort (false);
     EXPECT_EQ (found, expected);
-    EXPECT_TRUE (expected.contains ("KeRu/Triplet Trouble.vstpreset"));
-    EXPECT_TRUE (expected.contains ("Pellowmarsh/Eighths & Teenths.vstpreset"));
+    // Every file right in the folder, none in a category's: Ardour 7.3 lists only those.
+    EXPECT_TRUE (expected.contains ("Triplet Trouble.vstpreset"));
+    EXPECT_TRUE (expected.contains ("Eighths & Teenths.vstpreset"));
 
     folder.deleteRecursively();
 }

@@ -711,7 +711,8 @@ const std::vector<ReferenceProgram>& referencePrograms()
 /** Where a VST3 host finds a factory program: its .vstpreset file in the preset folder. */
 juce::File vst3PresetFile (const ReferenceProgram& program)
 {
-    return juce::File (BRAKKEL_VST3_PRESETS).getChildFile (program.category).getChildFile (program.name + ".vstpreset");
+    // Right in the plug-in's preset folder, where Ardour looks (it does not look into folders below it).
+    return juce::File (BRAKKEL_VST3_PRESETS).getChildFile (program.name + ".vstpreset");
 }
 
 /** Loads a factory program the way a host's preset browser does: an LV2 host applies the bundle's preset

@@ -179,8 +179,9 @@ juce::MemoryBlock vst3PresetFile (const juce::VST3ClientExtensions::InterfaceId&
 
 juce::String vst3PresetPath (const FactoryProgram& program)
 {
-    return juce::File::createLegalFileName (program.category) + "/" + juce::File::createLegalFileName (program.name) +
-           ".vstpreset";
+    // Straight in the plug-in's preset folder: Ardour looks there and not into category folders, and hosts
+    // that do read category folders find them as well.
+    return juce::File::createLegalFileName (program.name) + ".vstpreset";
 }
 
 juce::Result writeLv2Presets (const juce::File& bundle, const juce::String& pluginUri,

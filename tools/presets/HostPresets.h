@@ -36,7 +36,7 @@ inline constexpr auto lv2PresetsFileName = "presets.ttl";
 juce::MemoryBlock vst3PresetFile (const juce::VST3ClientExtensions::InterfaceId& componentClass,
                                   const juce::MemoryBlock& componentState);
 
-/** Where a program's preset file goes in a VST3 preset folder: "<Category>/<Name>.vstpreset". */
+/** Where a program's preset file goes in a VST3 preset folder: "<Name>.vstpreset". */
 juce::String vst3PresetPath (const FactoryProgram& program);
 
 /** Adds the presets to the LV2 bundle at `bundle`: rewrites its manifest and writes the presets' file. */
