@@ -20,11 +20,12 @@ ParameterRow toggle (const char* id, const char* name, bool S::*field, const cha
 using Reader = std::optional<float> (*) (const juce::String&);
 
 ParameterRow integer (const char* id, const char* name, int minimum, int maximum, SettingsField field,
-                      juce::String (*text) (int), Reader read)
+                      juce::String (*text) (int), Reader read, const char* unit = nullptr)
 {
     ParameterRow row{ id, name, ParameterKind::integer, (float) minimum, (float) maximum, 1.0f, field };
     row.integerText = text;
     row.readText = read;
+    row.unit = unit;
     return row;
 }
 
@@ -38,11 +39,12 @@ ParameterRow choice (const char* id, const char* name, int maximum, int S::*fiel
 }
 
 ParameterRow continuous (const char* id, const char* name, float minimum, float maximum, float step, float S::*field,
-                         juce::String (*text) (float), Reader read)
+                         juce::String (*text) (float), Reader read, const char* unit = nullptr)
 {
     ParameterRow row{ id, name, ParameterKind::continuous, minimum, maximum, step, field };
     row.realText = text;
     row.readText = read;
+    row.unit = unit;
     return row;
 }
 
@@ -52,6 +54,7 @@ ParameterRow percent (const char* id, const char* name, float S::*field, int key
     ParameterRow row{ id, name, ParameterKind::percent, 0.0f, 100.0f, 0.1f, field };
     row.realText = ParameterTexts::percent;
     row.readText = ParameterTexts::readPercent;
+    row.unit = "pc";
     row.midiKey = key;
     return row;
 }
@@ -67,7 +70,8 @@ std::optional<float> plainNumber (const juce::String& text)
 
 const std::array<ParameterRow, 35> table = []
 {
-    auto pdc = integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay, ParameterTexts::readDelay);
+    auto pdc =
+        integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay, ParameterTexts::readDelay, "frame");
     pdc.ownDefault = 0.0f;
 
     const auto mix = continuous (ID::mixAmount, "Mix Amount", MixAmount::fullyDry, MixAmount::fullyWet, 0.0f,
@@ -76,7 +80,7 @@ const std::array<ParameterRow, 35> table = []
     // The cutoff turns as a frequency does to the ear: 1 kHz halfway between 20 Hz and 20 kHz. Its tenth-of-a-
     // hertz step keeps a saved frequency exactly what it was through the skewed range's round trip.
     auto cutoff = continuous (ID::filterFrequency, "Filter Frequency", 20.0f, 20000.0f, 0.1f, &S::filterFrequency,
-                              ParameterTexts::frequency, ParameterTexts::readFrequency);
+                              ParameterTexts::frequency, ParameterTexts::readFrequency, "hz");
     cutoff.centre = 1000.0f;
 
     return std::array<ParameterRow, 35>{ {
@@ -103,7 +107,7 @@ const std::array<ParameterRow, 35> table = []
         percent (ID::repeat128th, "Repeat % chance : 1/128", &S::repeat128thChance, 80),
         percent (ID::repeatUser, "Repeat % chance : user defined", &S::repeatUserChance, 82),
         integer (ID::userLength, "User Beat Repeat Length", 10, 10000, &S::userLength, ParameterTexts::sampleLength,
-                 ParameterTexts::readSampleLength),
+                 ParameterTexts::readSampleLength, "frame"),
         toggle (ID::enableEnvelope, "Repeat Envelope", &S::enableEnvelope, "On", "Off"),
         toggle (ID::envelopeLength, "Envelope Length", &S::envelopeIsLong, "Long", "Short"),
         mix,
@@ -114,16 +118,16 @@ const std::array<ParameterRow, 35> table = []
         // Shaping the cycles of a beat repeat, after the original set so hosts keep every earlier
         // parameter where it was.
         continuous (ID::repeatPitch, "Repeat Pitch", -12.0f, 12.0f, 0.1f, &S::repeatPitch, ParameterTexts::semitones,
-                    ParameterTexts::readSemitones),
+                    ParameterTexts::readSemitones, "semitone12TET"),
         percent (ID::repeatDecay, "Repeat Decay", &S::repeatDecay),
         continuous (ID::repeatGate, "Repeat Gate", 5.0f, 100.0f, 0.1f, &S::repeatGate, ParameterTexts::percent,
-                    ParameterTexts::readPercent),
+                    ParameterTexts::readPercent, "pc"),
         choice (ID::filterMode, "Filter", 3, &S::filterMode, ParameterTexts::filterMode,
                 ParameterTexts::readFilterMode),
         cutoff,
         percent (ID::filterResonance, "Filter Resonance", &S::filterResonance),
         continuous (ID::filterSweep, "Filter Sweep", -2.0f, 2.0f, 0.01f, &S::filterSweep, ParameterTexts::octaves,
-                    ParameterTexts::readOctaves),
+                    ParameterTexts::readOctaves, "oct"),
 
         // A glitch pattern that loops.
         choice (ID::patternBars, "Pattern", 4, &S::pattern, ParameterTexts::pattern, ParameterTexts::readPattern),

@@ -90,6 +90,10 @@ struct ParameterRow
         list of those names. */
     bool choice = false;
 
+    /** What the value counts, as the LV2 units vocabulary names it ("hz", "pc", "semitone12TET", "oct",
+        "frame"), for hosts that show a unit beside a number; none for a switch, a name or a plain count. */
+    const char* unit = nullptr;
+
     /** The note that plays this parameter (0: none). A switch's key holds it on while the key is down; a
         chance's key raises it to 100 % while held and puts the previous value back on release. */
     int midiKey = 0;

@@ -205,3 +205,29 @@ TEST (HostPresets, TheBundleGetsTheManifestAndPresetsFileByteForByte)
 
     bundle.deleteRecursively();
 }
+
+TEST (HostPresets, TheLv2DescriptionGivesEachParameterItsUnit)
+{
+    // JUCE describes a parameter without a unit, so LV2 hosts showed the cutoff as a bare 1000.
+    const juce::String description = "plug:filter_frequency\n"
+                                     "\ta lv2:Parameter ;\n"
+                                     "\trdfs:label \"Filter Frequency\" ;\n"
+                                     "\trdfs:range atom:Float ;\n"
+                                     "\tlv2:maximum 20000 .\n"
+                                     "\n"
+                                     "plug:filter_mode\n"
+                                     "\ta lv2:Parameter ;\n"
+                                     "\trdfs:label \"Filter\" ;\n"
+                                     "\tlv2:maximum 3 .\n"
+                                     "\n"
+                                     "plug:repeat_pitch\n"
+                                     "\ta lv2:Parameter ;\n"
+                                     "\trdfs:label \"Repeat Pitch\" ;\n"
+                                     "\tlv2:maximum 12 .\n";
+
+    const auto withUnits = host_presets::descriptionWithUnits (description);
+    EXPECT_EQ (withUnits,
+               description.replace ("\"Filter Frequency\" ;\n", "\"Filter Frequency\" ;\n\tunits:unit units:hz ;\n")
+                   .replace ("\"Repeat Pitch\" ;\n", "\"Repeat Pitch\" ;\n\tunits:unit units:semitone12TET ;\n"));
+    EXPECT_EQ (host_presets::descriptionWithUnits (withUnits), withUnits) << "once is enough";
+}

@@ -751,6 +751,28 @@ bool loadFactoryPreset (juce::AudioPluginInstance& instance, Format format, cons
     return loader.loaded;
 }
 
+TEST (HostedPlugins, TheLv2DescriptionGivesTheUnitsAndTheNamedSteps)
+{
+    // What an LV2 host reads of the parameters: the cutoff in hertz, the filter type and the pattern as
+    // named steps (an enumeration), each stored value as it always was.
+    const auto description = juce::File (BRAKKEL_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    const auto statement = [&] (const char* id)
+    {
+        return description.fromFirstOccurrenceOf (juce::String ("plug:") + id + "\n", false, false)
+            .upToFirstOccurrenceOf ("\n\n", false, false);
+    };
+
+    EXPECT_TRUE (statement ("filter_frequency").contains ("units:unit units:hz ;"));
+    EXPECT_TRUE (statement ("repeat_pitch").contains ("units:unit units:semitone12TET ;"));
+    EXPECT_TRUE (statement ("reverse_chance").contains ("units:unit units:pc ;"));
+
+    for (const auto* name : { "\"Off\"", "\"Low-pass\"", "\"Band-pass\"", "\"High-pass\"" })
+        EXPECT_TRUE (statement ("filter_mode").contains (name)) << name;
+
+    EXPECT_TRUE (statement ("filter_mode").contains ("lv2:enumeration"));
+    EXPECT_TRUE (statement ("pattern_bars").contains ("\"4 bars\""));
+}
+
 TEST (HostedPresets, TheLv2BundleOffersEveryFactoryProgramByNameAndNothingElse)
 {
     auto instance = host->create (Format::lv2);

@@ -1,6 +1,7 @@
 #include "HostPresets.h"
 
 #include "state/HostPresetState.h"
+#include "state/ParameterTable.h"
 
 #include <set>
 
@@ -184,6 +185,31 @@ juce::String vst3PresetPath (const FactoryProgram& program)
     return juce::File::createLegalFileName (program.name) + ".vstpreset";
 }
 
+juce::String descriptionWithUnits (const juce::String& description)
+{
+    auto result = description;
+
+    for (const auto& row : parameterTable())
+    {
+        if (row.unit == nullptr)
+            continue;
+
+        // A parameter's statement as JUCE writes it: "plug:<id>", its type, then its label on a line of its own.
+        const auto head = "plug:" + juce::String (row.id) + "\n\ta lv2:Parameter ;\n";
+        const auto start = result.indexOf (head);
+        const auto labelEnd = start < 0 ? -1 : result.indexOf (start + head.length(), "\n");
+        const auto statementEnd = start < 0 ? -1 : result.indexOf (start, "\n\n");
+
+        if (labelEnd < 0 ||
+            result.substring (start, statementEnd < 0 ? result.length() : statementEnd).contains ("units:unit"))
+            continue;
+
+        result = result.replaceSection (labelEnd + 1, 0, "\tunits:unit units:" + juce::String (row.unit) + " ;\n");
+    }
+
+    return result;
+}
+
 juce::Result writeLv2Presets (const juce::File& bundle, const juce::String& pluginUri,
                               std::span<const FactoryProgram> programs)
 {
@@ -203,6 +229,10 @@ juce::Result writeLv2Presets (const juce::File& bundle, const juce::String& plug
         ! manifestFile.replaceWithText (manifestWithPresets (manifestFile.loadFileAsString(), pluginUri, programs),
                                         false, false, "\n"))
         return juce::Result::fail ("cannot write the presets into " + bundle.getFullPathName());
+
+    if (const auto description = bundle.getChildFile ("dsp.ttl"); description.existsAsFile())
+        if (! description.replaceWithText (descriptionWithUnits (description.loadFileAsString()), false, false, "\n"))
+            return juce::Result::fail ("cannot write the units into " + description.getFullPathName());
 
     return juce::Result::ok();
 }

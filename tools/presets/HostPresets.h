@@ -39,7 +39,12 @@ juce::MemoryBlock vst3PresetFile (const juce::VST3ClientExtensions::InterfaceId&
 /** Where a program's preset file goes in a VST3 preset folder: "<Name>.vstpreset". */
 juce::String vst3PresetPath (const FactoryProgram& program);
 
-/** Adds the presets to the LV2 bundle at `bundle`: rewrites its manifest and writes the presets' file. */
+/** The plug-in's LV2 description (JUCE's dsp.ttl) with each parameter's unit (units:unit) after its label,
+    where the parameter table gives one; JUCE writes none. Applying it twice changes nothing more. */
+juce::String descriptionWithUnits (const juce::String& description);
+
+/** Adds the presets to the LV2 bundle at `bundle`: rewrites its manifest and writes the presets' file; and
+    gives the parameters their units in its description. */
 juce::Result writeLv2Presets (const juce::File& bundle, const juce::String& pluginUri,
                               std::span<const FactoryProgram> programs);
 

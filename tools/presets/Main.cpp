@@ -1,8 +1,9 @@
 // brakkel-presets: writes the factory programs as presets for the hosts' own preset browsers. The build
 // runs it; it is not installed.
 //
-//     brakkel-presets lv2 BUNDLE     adds the presets to the LV2 bundle (its manifest and presets.ttl)
-//     brakkel-presets vst3 FOLDER    writes FOLDER/<Category>/<Name>.vstpreset for every program
+//     brakkel-presets lv2 BUNDLE     adds the presets to the LV2 bundle (its manifest and presets.ttl), and
+//                                    the parameters' units to its description
+//     brakkel-presets vst3 FOLDER    writes FOLDER/<Name>.vstpreset for every program
 
 #include "HostPresets.h"
 
