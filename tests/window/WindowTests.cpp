@@ -609,12 +609,23 @@ protected:
 
         setenv ("LV2_PATH", environment ("BRAKKEL_LV2_PATH").c_str(), 1);
 
-        // Line by line, so the messages are in the log as they come.
-        host = std::make_unique<Program> (std::vector<std::string>{ "stdbuf", "-oL", "jalv.gtk3", "--jack-name",
-                                                                    "brakkel-keys", "-x", "-d",
-                                                                    environment ("BRAKKEL_LV2_URI") },
-                                          workFolder() / "jalv.gtk3.log");
-        ASSERT_TRUE (open (host->id(), "^brakkel$")) << "jalv.gtk3's window did not open:\n" << host->output();
+        // Line by line, so the messages are in the log as they come. A jalv that has not opened its window
+        // in time (seen once in a long run: its first look for the JACK server failed) is started again, once.
+        auto opened = false;
+
+        for (int attempt = 0; attempt < 2 && ! opened; ++attempt)
+        {
+            if (host != nullptr)
+                host->stop();
+
+            host = std::make_unique<Program> (std::vector<std::string>{ "stdbuf", "-oL", "jalv.gtk3", "--jack-name",
+                                                                        "brakkel-keys", "-x", "-d",
+                                                                        environment ("BRAKKEL_LV2_URI") },
+                                              workFolder() / ("jalv.gtk3-" + std::to_string (attempt) + ".log"));
+            opened = open (host->id(), "^brakkel$");
+        }
+
+        ASSERT_TRUE (opened) << "jalv.gtk3's window did not open:\n" << host->output();
     }
 
     void TearDown() override { keepPicturesIfFailed(); }
