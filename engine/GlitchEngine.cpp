@@ -174,28 +174,23 @@ void GlitchEngine::startPlaying() noexcept
         random.setSeed (current.randomSeed);
 
     // A pattern keeps one seed for every span of this play: the deterministic one, or one drawn now.
-    auto boundariesToDecision = 1;
-
     if (patternBars (current.pattern) > 0)
     {
         patternSeed = current.deterministic ? (std::int64_t) current.randomSeed : random.nextInt64();
-        boundariesToDecision =
-            startPattern (clock.bar(), clock.sliceAt (clock.offsetInBar()), clock.samplesBeforeBoundary() == 0);
+        startPattern (clock.bar(), clock.sliceAt (clock.offsetInBar()), clock.samplesBeforeBoundary() == 0);
     }
 
     // Until the first boundary decides, a start plays a live glitch: forwards, straight, reading the
     // sample as it is recorded, so the input is heard from the very first sample. (Whatever glitch ran
     // before a stop would otherwise play on over the cleared recording, in silence.) It is no decision:
     // nothing is drawn, so a seeded start stays the same to the sample.
-    const auto untilBoundary = clock.samplesBeforeBoundary();
     clock.startPlaying();
 
     readPosition = clock.offsetInBar();
     cycleStartReadPosition = readPosition;
     forward = true;
     repeatActive = false;
-    cycleRemaining = glitchRemaining = repeatLength = // to the boundary that decides, its own sample too
-        untilBoundary + 1 + (int) std::round ((boundariesToDecision - 1) * clock.sliceLength());
+    cycleRemaining = glitchRemaining = repeatLength = samplesToDecision(); // to the boundary that decides
     cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
     glitchSlices = 1;
     glitchStartSlice = GlitchDecision::wrapSlice ((int) (readPosition / clock.sliceLength()), clock.slicesPerBar());
@@ -216,7 +211,7 @@ void GlitchEngine::startPlaying() noexcept
     publishDecisions (blockStartTime, clock.bar(), clock.sliceAt (clock.offsetInBar()), false);
 }
 
-int GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept
+void GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept
 {
     // A start within a span takes the decisions the span's boundaries before it would have taken (they
     // need no audio), so the rest of the span plays as it does in every other pass of the pattern.
@@ -235,8 +230,6 @@ int GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) no
 
     if (here == spanStart)
         random.setSeed (patternSeed);
-
-    return boundariesToDecision (here);
 }
 
 int GlitchEngine::boundariesToDecision (std::int64_t nextBoundary) const noexcept

@@ -192,7 +192,7 @@ private:
     DecisionPoint decisionPoint() const noexcept;
     void startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept;
     void publishDecisions (std::int64_t time, std::int64_t bar, int slice, bool decided) noexcept;
-    int startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept;
+    void startPattern (std::int64_t bar, int slice, bool onBoundary) noexcept;
     int boundariesToDecision (std::int64_t nextBoundary) const noexcept;
     int samplesToDecision() const noexcept;
     void followTheClock() noexcept;
