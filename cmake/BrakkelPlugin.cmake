@@ -76,4 +76,6 @@ function (brakkel_link_shared_code target)
     target_include_directories (${target} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:brakkel,INCLUDE_DIRECTORIES>)
     target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:brakkel,COMPILE_DEFINITIONS>)
+    # The processor's header names the CLAP wrapper's extensions it implements.
+    target_link_libraries (${target} PRIVATE clap_juce_extensions)
 endfunction()

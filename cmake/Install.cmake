@@ -4,6 +4,7 @@
 #
 #   lib/vst3/brakkel.vst3                 the VST3 bundle, where hosts look for VST3 plug-ins
 #   lib/lv2/brakkel.lv2                   the LV2 bundle, where hosts look for LV2 plug-ins
+#   lib/clap/brakkel.clap                 the CLAP plug-in, where hosts look for CLAP plug-ins
 #   bin/brakkel, bin/brakkel-render       the Standalone and the offline renderer
 #   share/applications, share/icons       the Standalone's desktop entry and icon (freedesktop)
 #   share/man/man1                        manual pages; brakkel-render's is made from its --help
@@ -93,7 +94,8 @@ endforeach()
 # Everything an install copies; scripts/install and scripts/package build this one target.
 add_custom_target (brakkel_dist ALL
     DEPENDS "${generated}/brakkel-render.1.gz" "${generated}/brakkel.1.gz" "${generated}/changelog.gz")
-add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_Standalone brakkel-render brakkel_vst3_presets)
+add_dependencies (brakkel_dist brakkel_VST3 brakkel_LV2 brakkel_CLAP brakkel_Standalone brakkel-render
+                  brakkel_vst3_presets)
 
 #==============================================================================
 # The install rules.
@@ -105,6 +107,7 @@ get_target_property (lv2_bundle brakkel_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
 set (plugin_file_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install (DIRECTORY "${vst3_bundle}" DESTINATION lib/vst3 FILE_PERMISSIONS ${plugin_file_permissions})
 install (DIRECTORY "${lv2_bundle}" DESTINATION lib/lv2 FILE_PERMISSIONS ${plugin_file_permissions})
+install (FILES $<TARGET_FILE:brakkel_CLAP> DESTINATION lib/clap PERMISSIONS ${plugin_file_permissions})
 
 install (TARGETS brakkel_Standalone brakkel-render RUNTIME DESTINATION bin)
 
@@ -114,7 +117,7 @@ install (CODE "
     if (CMAKE_INSTALL_DO_STRIP)
         set (root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
         file (GLOB_RECURSE binaries \"\${root}/lib/vst3/brakkel.vst3/*.so\" \"\${root}/lib/lv2/brakkel.lv2/*.so\")
-        list (APPEND binaries \"\${root}/bin/brakkel\" \"\${root}/bin/brakkel-render\")
+        list (APPEND binaries \"\${root}/lib/clap/brakkel.clap\" \"\${root}/bin/brakkel\" \"\${root}/bin/brakkel-render\")
         foreach (binary IN LISTS binaries)
             execute_process (COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
                                      --remove-section=.note \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
@@ -151,7 +154,7 @@ set (CPACK_PACKAGE_CONTACT "${BRAKKEL_CONTACT}")
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set (CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set (CPACK_STRIP_FILES ON)
-set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo-synchronised glitch effect (VST3, LV2, standalone)")
+set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "tempo-synchronised glitch effect (VST3, LV2, CLAP, standalone)")
 set (CPACK_DEBIAN_PACKAGE_DESCRIPTION
      "brakkel records one bar of the incoming stereo audio, cuts the host's timeline
 into 16 slices (12 in triplet mode) and at the end of every glitch decides at
@@ -159,8 +162,8 @@ random what plays next: forwards or backwards, live or from a random slice of
 the recorded bar, straight or as a beat repeat from three quarters of a bar
 down to 1/128.
 .
-This package holds the VST3 and LV2 plug-ins, a standalone program for ALSA
-and JACK, and brakkel-render, which renders audio files through the effect
+This package holds the VST3, LV2 and CLAP plug-ins, a standalone program for
+ALSA and JACK, and brakkel-render, which renders audio files through the effect
 offline.")
 set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set (CPACK_DEBIAN_PACKAGE_SECTION sound)

@@ -1,9 +1,14 @@
 #include "plugin/BrakkelAudioProcessor.h"
 #include "editor/BrakkelEditor.h"
+#include "plugin/ClapPresetDiscovery.h"
+#include "plugin/RoundedPlayHead.h"
 #include "state/HostPresetState.h"
 #include "state/ParameterDocument.h"
 #include "state/ParameterLayout.h"
 #include "state/SessionDocument.h"
+
+#include <algorithm>
+#include <cstdint>
 
 BrakkelAudioProcessor::BrakkelAudioProcessor()
     : vrm::Legacy::AudioProcessorBase (BusesProperties()
@@ -75,6 +80,50 @@ GlitchEngine::Settings BrakkelAudioProcessor::readSettings() const noexcept
 }
 
 //==============================================================================
+bool BrakkelAudioProcessor::supportsDirectEvent (uint16_t spaceId, uint16_t type)
+{
+    return spaceId == CLAP_CORE_EVENT_SPACE_ID && type == CLAP_EVENT_PARAM_VALUE;
+}
+
+void BrakkelAudioProcessor::handleDirectEvent (const clap_event_header_t* event, int)
+{
+    // The wrapper hands over every event before it renders the block; the block applies them in its turn.
+    const auto* change = reinterpret_cast<const clap_event_param_value*> (event);
+
+    if (! parameterEvents.push (*change))
+        handleParameterChange (change);
+}
+
+void BrakkelAudioProcessor::clap_direct_paramsFlush (const clap_input_events* in, const clap_output_events*) noexcept
+{
+    // Outside a block there is no sample to wait for: each change takes effect at once.
+    for (uint32_t index = 0; index < in->size (in); ++index)
+    {
+        const auto* event = in->get (in, index);
+
+        if (event != nullptr && supportsDirectEvent (event->space_id, event->type))
+            handleParameterChange (reinterpret_cast<const clap_event_param_value*> (event));
+    }
+}
+
+bool BrakkelAudioProcessor::presetLoadFromLocation (uint32_t locationKind, const char* location,
+                                                    const char* loadKey) noexcept
+{
+    const auto* program =
+        locationKind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN ? ClapPresetDiscovery::programFor (loadKey) : nullptr;
+
+    if (program == nullptr)
+    {
+        reportPresetLoadError (locationKind, location, loadKey, 0, "brakkel has no factory program of that name");
+        return false;
+    }
+
+    // The wrapper tells the host it is loaded.
+    loadPresetXml (program);
+    return true;
+}
+
+//==============================================================================
 void BrakkelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     processSamples (buffer, midi);
@@ -105,23 +154,77 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
             buffer.clear (channel, 0, numSamples);
     }
 
-    // Without memory for the recording there is no effect: the input passes through untouched.
+    // Without memory for the recording there is no effect: the input passes through untouched (a CLAP
+    // host's parameter changes still arrive).
     if (! glitchEngine.hasRecording())
+    {
+        applyParameterEvents();
         return;
+    }
 
     glitchEngine.setOffline (isNonRealtime());
-    glitchEngine.beginBlock (hostPosition.read (getPlayHead(), numSamples, glitchEngine.sampleRate()),
-                             settingsForBlock(), numSamples);
+
+    if (is_clap)
+    {
+        RoundedPlayHead roundedHead (getPlayHead(), glitchEngine.sampleRate());
+        glitchEngine.beginBlock (hostPosition.read (&roundedHead, numSamples, glitchEngine.sampleRate()),
+                                 settingsForBlock(), numSamples);
+    }
+    else
+    {
+        glitchEngine.beginBlock (hostPosition.read (getPlayHead(), numSamples, glitchEngine.sampleRate()),
+                                 settingsForBlock(), numSamples);
+    }
 
     if (numChannels < 2)
+    {
+        applyParameterEvents();
         return;
+    }
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    // A note acts on its own sample: the block is rendered up to the note, the note changes its
-    // parameter, and the rest of the block runs with the new settings.
+    // A note or a parameter change acts on its own sample: the block is rendered up to it, it changes its
+    // parameter, and the rest of the block runs with the new settings. Changes on the same sample as a note
+    // come first.
     int done = 0;
+    std::size_t nextChange = 0;
+
+    const auto renderUpTo = [&] (int position)
+    {
+        if (position > done)
+        {
+            glitchEngine.process (left, right, done, position);
+            done = position;
+        }
+    };
+
+    const auto applyChangesUpTo = [&] (int position)
+    {
+        auto changed = false;
+
+        for (; nextChange < parameterEvents.size(); ++nextChange)
+        {
+            const auto& change = parameterEvents[nextChange];
+            const auto time = static_cast<int> (
+                std::min<std::uint32_t> (change.header.time, static_cast<std::uint32_t> (numSamples)));
+
+            if (time > position)
+                break;
+
+            renderUpTo (time);
+            handleParameterChange (&change);
+            changed = true;
+        }
+
+        if (changed)
+        {
+            parametersChanged.store (false, std::memory_order_relaxed);
+            blockSettings = readSettings();
+            glitchEngine.setSettings (blockSettings);
+        }
+    };
 
     for (const auto event : midi)
     {
@@ -136,8 +239,8 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         if (! useMidi.load (std::memory_order_relaxed))
             continue;
 
-        glitchEngine.process (left, right, done, position);
-        done = position;
+        applyChangesUpTo (position);
+        renderUpTo (position);
 
         if (midiControl.handleEvent (event.data, event.numBytes))
         {
@@ -148,7 +251,17 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
         }
     }
 
-    glitchEngine.process (left, right, done, numSamples);
+    applyChangesUpTo (numSamples);
+    parameterEvents.clear();
+    renderUpTo (numSamples);
+}
+
+void BrakkelAudioProcessor::applyParameterEvents() noexcept
+{
+    for (std::size_t index = 0; index < parameterEvents.size(); ++index)
+        handleParameterChange (&parameterEvents[index]);
+
+    parameterEvents.clear();
 }
 
 //==============================================================================

@@ -3,10 +3,13 @@
 #include "engine/GlitchEngine.h"
 #include "plugin/HostPosition.h"
 #include "plugin/MidiNoteControl.h"
+#include "plugin/ParameterEventQueue.h"
 #include "plugin/ParameterGestureQueue.h"
 #include "state/ParameterHandles.h"
 #include "state/SessionFlags.h"
 #include "vrm/legacy/AudioProcessorBase.h"
+
+#include <clap-juce-extensions/clap-juce-extensions.h>
 
 #include <atomic>
 
@@ -16,12 +19,15 @@ struct EditorConnection;
 
     Per block it takes the host's position (HostPosition mends the gaps some hosts leave in it), reads every
     parameter once into the engine's settings snapshot, hands the engine its buses, and splits the block at
-    MIDI notes so each note acts on its own sample. It also keeps the session state with its flags (guiSize,
+    MIDI notes so each note acts on its own sample (and, in a CLAP host, at the parameter changes the host
+    sends with their samples). It also keeps the session state with its flags (guiSize,
     showWaveform, reverseGuard, useMidi, followHostBars, showShaping, showPreview) and the user preset list
     (through its base).
 */
 class BrakkelAudioProcessor final : public vrm::Legacy::AudioProcessorBase,
                                     public SessionFlags,
+                                    public clap_juce_extensions::clap_properties,
+                                    public clap_juce_extensions::clap_juce_audio_processor_capabilities,
                                     private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -70,6 +76,16 @@ public:
     /** Every parameter and setting as the engine reads them, as they stand now. */
     GlitchEngine::Settings readSettings() const noexcept;
 
+    /** In a CLAP host: the parameter changes are kept with their samples and applied inside the block. */
+    bool supportsDirectEvent (uint16_t spaceId, uint16_t type) override;
+    void handleDirectEvent (const clap_event_header_t* event, int sampleOffset) override;
+    bool supportsDirectParamsFlush() override { return true; }
+    void clap_direct_paramsFlush (const clap_input_events* in, const clap_output_events* out) noexcept override;
+
+    /** A CLAP host's preset browser loads a factory program by its key (see ClapPresetDiscovery). */
+    bool supportsPresetLoad() const noexcept override { return true; }
+    bool presetLoadFromLocation (uint32_t locationKind, const char* location, const char* loadKey) noexcept override;
+
     GlitchEngine& engine() noexcept { return glitchEngine; }
     const GlitchEngine& engine() const noexcept { return glitchEngine; }
 
@@ -81,6 +97,9 @@ public:
 private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
+
+    /** Applies the parameter changes a CLAP host sent for a block that is not rendered. */
+    void applyParameterEvents() noexcept;
 
     /** The settings for this block: the parameters are read again only after one of them has changed. */
     const GlitchEngine::Settings& settingsForBlock() noexcept;
@@ -94,6 +113,7 @@ private:
     GlitchEngine glitchEngine;
     HostPosition hostPosition;
     ParameterGestureQueue midiGestures{ *this };
+    ParameterEventQueue parameterEvents;
     MidiNoteControl midiControl;
 
     // Brings in the recording's memory when the tempo slows, off the audio thread.

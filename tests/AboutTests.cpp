@@ -210,10 +210,14 @@ TEST (AboutText, SaysBrakkelIsFreeSoftwareWithoutWarrantyWhereItsSourceIsAndWhat
         const char* licence;
     };
 
-    const Library libraries[] = {
-        { "JUCE", "GNU AGPL v3" },     { "VST3 SDK", "GNU GPL v3" },          { "LV2", "ISC licence" },
-        { "HarfBuzz", "MIT licence" }, { "SheenBidi", "Apache License 2.0" }, { "Manrope", "SIL Open Font License 1.1" }
-    };
+    const Library libraries[] = { { "JUCE", "GNU AGPL v3" },
+                                  { "VST3 SDK", "GNU GPL v3" },
+                                  { "LV2", "ISC licence" },
+                                  { "CLAP", "MIT licence" },
+                                  { "clap-juce-extensions", "MIT licence" },
+                                  { "HarfBuzz", "MIT licence" },
+                                  { "SheenBidi", "Apache License 2.0" },
+                                  { "Manrope", "SIL Open Font License 1.1" } };
 
     const auto lines = juce::StringArray::fromLines (credits);
 

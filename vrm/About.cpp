@@ -250,6 +250,8 @@ juce::String aboutCredits()
            "the VST3 SDK by Steinberg Media Technologies GmbH, under the GNU GPL v3 (in the VST3 plug-in);\n"
            "the LV2 headers by Steve Harris, David Robillard and others, under the ISC licence (in the LV2 "
            "plug-in);\n"
+           "the CLAP headers and clap-helpers by Alexandre Bique, and clap-juce-extensions by Paul Walker and "
+           "others, under the MIT licence (in the CLAP plug-in);\n"
            "HarfBuzz, the text shaper inside JUCE, by Behdad Esfahbod and others, under the MIT licence;\n"
            "SheenBidi, the bidirectional text algorithm inside JUCE, by Muhammad Tayyab Akram, under the Apache "
            "License 2.0;\n"

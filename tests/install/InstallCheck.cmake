@@ -2,7 +2,7 @@
 # what a user has: presets and defaults in the settings folder, the Standalone's settings, another
 # plug-in. Run with -DMODE=install (installs and checks every piece is where hosts and desktops look) or
 # -DMODE=uninstall (removes it and checks exactly that went). -DSOURCE, -DBUILD and -DHOME name the
-# source tree, the build folder and the home folder.
+# source tree, the build folder and the home folder; -DCLAP_INFO the CLAP host that checks the CLAP.
 
 set (settings "${HOME}/.config/Application Support/vorralune/brakkel")
 set (users_files
@@ -19,6 +19,7 @@ set (installed_files
     .lv2/brakkel.lv2/ui.ttl
     .lv2/brakkel.lv2/libbrakkel.so
     .lv2/brakkel.lv2/presets.ttl
+    .clap/brakkel.clap
     .local/bin/brakkel
     .local/bin/brakkel-render
     .local/share/applications/${app_id}.desktop
@@ -33,6 +34,7 @@ file (GLOB_RECURSE vst3_presets RELATIVE "${BUILD}/presets/vst3" "${BUILD}/prese
 if (NOT vst3_presets)
     message (FATAL_ERROR "the build made no VST3 presets in ${BUILD}/presets/vst3")
 endif()
+list (LENGTH vst3_presets programs) # one for every factory program
 foreach (preset IN LISTS vst3_presets)
     list (APPEND installed_files ".vst3/presets/vorralune/brakkel/${preset}")
 endforeach()
@@ -77,6 +79,9 @@ if (MODE STREQUAL "install")
     include ("${CMAKE_CURRENT_LIST_DIR}/SourceArchiveCheck.cmake")
     expect_source_archive ("${HOME}/.local/share/brakkel/source/brakkel-${VERSION}-source.tar.xz" "${VERSION}")
 
+    include ("${CMAKE_CURRENT_LIST_DIR}/ClapInfoCheck.cmake")
+    expect_clap_info ("${HOME}/.clap/brakkel.clap" "${VERSION}" ${programs})
+
     # The desktop starts the Standalone by its full path, ~/.local/bin being on the PATH or not.
     file (STRINGS "${HOME}/.local/share/applications/${app_id}.desktop" exec REGEX "^Exec=")
     if (NOT exec STREQUAL "Exec=\"${HOME}/.local/bin/brakkel\"")
@@ -113,7 +118,7 @@ elseif (MODE STREQUAL "uninstall")
         endif()
     endforeach()
 
-    foreach (gone "${manifest}" "${HOME}/.vst3" "${HOME}/.local/bin" "${HOME}/.lv2/brakkel.lv2")
+    foreach (gone "${manifest}" "${HOME}/.vst3" "${HOME}/.clap" "${HOME}/.local/bin" "${HOME}/.lv2/brakkel.lv2")
         if (EXISTS "${gone}")
             message (FATAL_ERROR "${gone} is still there after --uninstall")
         endif()

@@ -1,6 +1,7 @@
 # scripts/package builds the Debian package; its file list holds the bundles, the programs and what the
 # desktop and Debian expect, it depends on the libraries the programs open, and lintian finds no error
-# in it. -DSOURCE, -DBUILD and -DWORK name the source tree, the build folder and a scratch folder.
+# in it. -DSOURCE, -DBUILD and -DWORK name the source tree, the build folder and a scratch folder;
+# -DCLAP_INFO the CLAP host that loads the packaged CLAP.
 
 file (REMOVE_RECURSE "${WORK}")
 execute_process (
@@ -27,6 +28,7 @@ foreach (path
          ./usr/lib/lv2/brakkel.lv2/ui.ttl
          ./usr/lib/lv2/brakkel.lv2/libbrakkel.so
          ./usr/lib/lv2/brakkel.lv2/presets.ttl
+         ./usr/lib/clap/brakkel.clap
          ./usr/bin/brakkel
          ./usr/bin/brakkel-render
          ./usr/share/applications/com.vorralune.brakkel.desktop
@@ -47,6 +49,7 @@ file (GLOB_RECURSE vst3_presets RELATIVE "${BUILD}/presets/vst3" "${BUILD}/prese
 if (NOT vst3_presets)
     message (FATAL_ERROR "the build made no VST3 presets in ${BUILD}/presets/vst3")
 endif()
+list (LENGTH vst3_presets programs) # one for every factory program
 foreach (preset IN LISTS vst3_presets)
     string (FIND "${contents}" " ./usr/share/vst3/presets/vorralune/brakkel/${preset}\n" at)
     if (at EQUAL -1)
@@ -63,6 +66,10 @@ execute_process (COMMAND dpkg-deb -x "${packages}" "${unpacked}" COMMAND_ERROR_I
 include ("${CMAKE_CURRENT_LIST_DIR}/SourceArchiveCheck.cmake")
 expect_source_archive ("${unpacked}/usr/share/brakkel/source/brakkel-${VERSION}-source.tar.xz" "${VERSION}")
 
+# The packaged CLAP, stripped as it ships, loads in a CLAP host.
+include ("${CMAKE_CURRENT_LIST_DIR}/ClapInfoCheck.cmake")
+expect_clap_info ("${unpacked}/usr/lib/clap/brakkel.clap" "${VERSION}" ${programs})
+
 file (READ "${unpacked}/usr/share/doc/brakkel/copyright" copyright)
 file (READ "${SOURCE}/LICENSE" licence)
 string (REGEX REPLACE "\n+$" "" licence "${licence}")
@@ -73,7 +80,7 @@ if (at EQUAL -1)
     message (FATAL_ERROR "the copyright file does not give the text of LICENSE as its AGPL-3 licence")
 endif()
 foreach (line "Files: *\nCopyright: 2026 vorralune\nLicense: AGPL-3+\n" "\nLicense: AGPL-3+\n"
-              "external/juce/modules/*\n" "VST3_SDK/*\n" "LV2_SDK/lv2/*\n" "harfbuzz/*\n" "sheenbidi/*\n"
+              "external/juce/modules/*\n" "vendor/clap-juce-extensions/*\n" "VST3_SDK/*\n" "LV2_SDK/lv2/*\n" "harfbuzz/*\n" "sheenbidi/*\n"
               "Manrope-*.ttf\n")
     string (FIND "${copyright}" "${line}" at)
     if (at EQUAL -1)

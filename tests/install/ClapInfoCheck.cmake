@@ -1,0 +1,68 @@
+# expect_clap_info (<file> <version> <programs>): clap-info, a CLAP host of its own, loads <file> and finds
+# brakkel in it as hosts list it: one plug-in with its lasting ID, name, vendor, version and features, a
+# stereo input and output, a note input, its parameters and its state; and, through preset discovery, the
+# <programs> factory programs, each for brakkel. CLAP_INFO names the program.
+function (expect_clap_info file version programs)
+    if (NOT EXISTS "${CLAP_INFO}")
+        message (FATAL_ERROR "clap-info was not built (${CLAP_INFO})")
+    endif()
+    execute_process (COMMAND "${CLAP_INFO}" "${file}" RESULT_VARIABLE result OUTPUT_VARIABLE report
+                     ERROR_VARIABLE errors TIMEOUT 120)
+    if (NOT result EQUAL 0)
+        message (FATAL_ERROR "clap-info could not load ${file} (${result}):\n${errors}")
+    endif()
+
+    string (JSON count GET "${report}" plugin_count)
+    if (NOT count EQUAL 1)
+        message (FATAL_ERROR "clap-info finds ${count} plug-ins in ${file}")
+    endif()
+    string (JSON descriptor GET "${report}" plugins 0 descriptor)
+    foreach (field_and_value "id=com.vorralune.brakkel" "name=brakkel" "vendor=vorralune" "version=${version}")
+        string (REPLACE "=" ";" pair "${field_and_value}")
+        list (GET pair 0 field)
+        list (GET pair 1 expected)
+        string (JSON value GET "${descriptor}" ${field})
+        if (NOT value STREQUAL expected)
+            message (FATAL_ERROR "the CLAP's ${field} is \"${value}\", not \"${expected}\"")
+        endif()
+    endforeach()
+    string (JSON features GET "${descriptor}" features)
+    foreach (feature audio-effect glitch)
+        string (FIND "${features}" "\"${feature}\"" at)
+        if (at EQUAL -1)
+            message (FATAL_ERROR "the CLAP's features ${features} lack ${feature}")
+        endif()
+    endforeach()
+
+    string (JSON extensions GET "${report}" plugins 0 extensions)
+    string (JSON inputs GET "${extensions}" clap.audio-ports input-ports)
+    string (JSON outputs GET "${extensions}" clap.audio-ports output-ports)
+    string (JSON in_channels GET "${inputs}" 0 channel-count)
+    string (JSON out_channels GET "${outputs}" 0 channel-count)
+    string (JSON notes GET "${extensions}" clap.note-ports input-port-count)
+    string (JSON parameters GET "${extensions}" clap.params param-count)
+    string (JSON state GET "${extensions}" clap.state implemented)
+    if (NOT in_channels EQUAL 2 OR NOT out_channels EQUAL 2 OR NOT notes EQUAL 1 OR parameters LESS 1
+        OR NOT state)
+        message (FATAL_ERROR "clap-info reports ${in_channels} input and ${out_channels} output channels, "
+                             "${notes} note inputs, ${parameters} parameters, state ${state}")
+    endif()
+
+    execute_process (COMMAND "${CLAP_INFO}" --preset-discovery "${file}" RESULT_VARIABLE result
+                     OUTPUT_VARIABLE discovery ERROR_VARIABLE errors TIMEOUT 120)
+    if (NOT result EQUAL 0)
+        message (FATAL_ERROR "clap-info's preset discovery failed on ${file} (${result}):\n${errors}")
+    endif()
+    string (JSON presets ERROR_VARIABLE missing GET "${discovery}" preset-discovery providers 0 locations 0 presets)
+    if (missing)
+        message (FATAL_ERROR "clap-info discovers no factory programs in ${file}:\n${discovery}")
+    endif()
+    string (JSON found LENGTH "${presets}")
+    string (REGEX MATCHALL "\"id\" : \"com.vorralune.brakkel\"" for_brakkel "${presets}")
+    list (LENGTH for_brakkel for_brakkel)
+    if (NOT found EQUAL programs OR NOT for_brakkel EQUAL programs)
+        message (FATAL_ERROR "clap-info discovers ${found} presets (${for_brakkel} for brakkel), not ${programs}")
+    endif()
+
+    message (STATUS "clap-info: ${file} holds brakkel ${version}, ${parameters} parameters, ${found} presets")
+endfunction()
