@@ -592,6 +592,27 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     mixRamp.setCurrentAndTargetValue ((float) lastMix);
     mixRamp.setTargetValue (mixTarget);
     lastMix = mixTarget;
+
+    blockLength = numSamples;
+    renderedTo = 0;
+}
+
+void GlitchEngine::setSettings (const Settings& settings) noexcept
+{
+    current = settings;
+
+    // A mix changed inside the block glides from where the mix is to the block's end, as it would across a
+    // block of its own; at the block's very end the next block glides instead.
+    const auto remaining = blockLength - renderedTo;
+
+    if (remaining > 0 && ! juce::exactlyEqual ((double) current.mixAmount, lastMix))
+    {
+        const auto from = mixRamp.getCurrentValue();
+        mixRamp.reset (remaining);
+        mixRamp.setCurrentAndTargetValue (from);
+        mixRamp.setTargetValue (current.mixAmount);
+        lastMix = current.mixAmount;
+    }
 }
 
 GlitchEngine::EnvelopeFades GlitchEngine::envelopeFades() const noexcept
@@ -653,6 +674,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
     const auto barEndsBetweenSamples = ! juce::exactlyEqual (bar, std::floor (bar)) && topIndex < recordLength;
 
     const Piece piece{ recordLength, bar, isPlaying, guardEdges, barEndsBetweenSamples, topIndex };
+    renderedTo = end;
 
     for (int i = start; i < end; ++i)
     {

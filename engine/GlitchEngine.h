@@ -98,9 +98,10 @@ public:
         values must lie within their parameters' ranges. */
     void beginBlock (const Transport& transport, const Settings& settings, int numSamples) noexcept;
 
-    /** Replaces the settings for the rest of the block, as a MIDI note does on its own sample. Every value
-        must lie within its parameter's range (the parameter table's range check sees to it). */
-    void setSettings (const Settings& settings) noexcept { current = settings; }
+    /** Replaces the settings for the rest of the block, as a MIDI note or a host's timed parameter change
+        does on its own sample; a new mix glides from there to the block's end. Every value must lie within
+        its parameter's range (the parameter table's range check sees to it). */
+    void setSettings (const Settings& settings) noexcept;
 
     /** Renders samples [start, end) of the block in place; `left` and `right` hold the input on entry. */
     void process (float* left, float* right, int start, int end) noexcept;
@@ -270,6 +271,10 @@ private:
     bool clearAfterStopFade = false;
     double lastMix = 0.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp;
+
+    // The block: its length, and how much of it is rendered.
+    int blockLength = 0;
+    int renderedTo = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlitchEngine)
 };

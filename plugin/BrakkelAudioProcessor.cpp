@@ -164,6 +164,13 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
 
     glitchEngine.setOffline (isNonRealtime());
 
+    // Changes on the block's first sample count from its start, as a host without sample times sets them
+    // before the block: the clock, the filter and the mix's glide see them.
+    std::size_t nextChange = 0;
+
+    for (; nextChange < parameterEvents.size() && parameterEvents[nextChange].header.time == 0; ++nextChange)
+        handleParameterChange (&parameterEvents[nextChange]);
+
     if (is_clap)
     {
         RoundedPlayHead roundedHead (getPlayHead(), glitchEngine.sampleRate());
@@ -178,7 +185,10 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
 
     if (numChannels < 2)
     {
-        applyParameterEvents();
+        for (; nextChange < parameterEvents.size(); ++nextChange)
+            handleParameterChange (&parameterEvents[nextChange]);
+
+        parameterEvents.clear();
         return;
     }
 
@@ -189,7 +199,6 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     // parameter, and the rest of the block runs with the new settings. Changes on the same sample as a note
     // come first.
     int done = 0;
-    std::size_t nextChange = 0;
 
     const auto renderUpTo = [&] (int position)
     {

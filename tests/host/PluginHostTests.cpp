@@ -1,8 +1,11 @@
 // brakkel as a host meets it: the built VST3 and LV2 bundles, loaded through JUCE's plug-in hosting.
 // Nothing of the plug-in's own code is linked here; the only thing these tests share with it is the
 // performance in HostScenario.h, which the reference program plays through the processor directly.
+// ClapHostTests.cpp meets the CLAP build the same way, through a host of its own.
 
 #include "../HostTimeline.h"
+#include "HostParameters.h"
+#include "HostRenders.h"
 #include "HostScenario.h"
 
 #include <gtest/gtest.h>
@@ -94,142 +97,17 @@ struct Host
 std::unique_ptr<Host> host;
 
 //==============================================================================
-/** What the processor itself puts out for the performance, from the reference program. */
-const juce::AudioBuffer<float>& referenceOutput()
-{
-    static const auto output = []
-    {
-        const auto file = juce::File::createTempFile (".raw");
-        juce::ChildProcess child;
-
-        if (! child.start (juce::StringArray{ BRAKKEL_REFERENCE_RENDER, file.getFullPathName() }))
-            return juce::AudioBuffer<float>{};
-
-        const auto messages = child.readAllProcessOutput();
-
-        if (child.getExitCode() != 0)
-        {
-            ADD_FAILURE() << "the reference program failed: " << messages;
-            return juce::AudioBuffer<float>{};
-        }
-
-        auto audio = host_scenario::readAudio (file);
-        file.deleteFile();
-        return audio;
-    }();
-
-    return output;
-}
-
-/** Where two renders first part, if they do, looking from sample `from` on. */
-std::optional<juce::String> firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
-                                             int from = 0)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return "different sizes: " + juce::String (a.getNumChannels()) + "x" + juce::String (a.getNumSamples()) +
-               " and " + juce::String (b.getNumChannels()) + "x" + juce::String (b.getNumSamples());
-
-    std::optional<juce::String> first;
-    auto count = 0, last = 0;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-    {
-        for (int i = from; i < a.getNumSamples(); ++i)
-        {
-            if (juce::exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
-                continue;
-
-            if (! first.has_value())
-                first = "channel " + juce::String (channel) + ", sample " + juce::String (i) + ": " +
-                        juce::String (a.getSample (channel, i), 9) + " against " +
-                        juce::String (b.getSample (channel, i), 9);
-
-            ++count;
-            last = juce::jmax (last, i);
-        }
-    }
-
-    if (first.has_value())
-        return *first + " (" + juce::String (count) + " samples differ, the last at " + juce::String (last) + ")";
-
-    return std::nullopt;
-}
-
-//==============================================================================
-/** One row per parameter, in the order the host lists them. The LV2 host has no value texts of the
-    plug-in's own: it labels switches by their scale points and shows every other value as a number. */
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    float minimum, maximum, defaultValue;
-    const char* defaultText;
-    const char* lv2DefaultText;
-};
-
-// clang-format off
-const ParameterRow parameterRows[] = {
-    { "engage",            "Engage Glitch",                    0, 1,          1,     "On",          "On" },
-    { "triplet_mode",      "Slice Sync",                       0, 1,          0,     "1/16",        "1/16" },
-    { "pass_thru",         "Pass through",                     0, 1,          1,     "Pass",        "Pass" },
-    { "preserve_buffer",   "Preserve Buffer",                  0, 1,          0,     "Rewrite",     "Rewrite" },
-    { "min_glitch_length", "Min. Glitch Length",               1, 16,         1,     "1 / 16th",    "1" },
-    { "max_glitch_length", "Max. Glitch Length",               1, 16,         3,     "3 / 16th",    "3" },
-    { "force_repeat",      "Force Beat Repeat",                0, 1,          0,     "Off",         "Off" },
-    { "reverse_chance",    "Reverse Probability",              0, 100,        13,    "13.0%",       "13" },
-    { "random_chance",     "Random Play Position Probability", 0, 100,        50,    "50.0%",       "50" },
-    { "repeat_chance",     "Beat Repeat Probability",          0, 100,        33.3f, "33.3%",       "33.3" },
-    { "repeat_3quarters",  "Repeat % chance : 3/4",            0, 100,        0,     "0.0%",        "0" },
-    { "repeat_halfBar",    "Repeat % chance : 1/2",            0, 100,        0,     "0.0%",        "0" },
-    { "repeat_1beat",      "Repeat % chance : 1/4",            0, 100,        0,     "0.0%",        "0" },
-    { "repeat_three16ths", "Repeat % chance : 3/16",           0, 100,        0,     "0.0%",        "0" },
-    { "repeat_8th",        "Repeat % chance : 1/8",            0, 100,        33.3f, "33.3%",       "33.3" },
-    { "repeat_16th",       "Repeat % chance : 1/16",           0, 100,        42,    "42.0%",       "42" },
-    { "repeat_32nd",       "Repeat % chance : 1/32",           0, 100,        50,    "50.0%",       "50" },
-    { "repeat_64th",       "Repeat % chance : 1/64",           0, 100,        50,    "50.0%",       "50" },
-    { "repeat_128th",      "Repeat % chance : 1/128",          0, 100,        50,    "50.0%",       "50" },
-    { "repeat_user",       "Repeat % chance : user defined",   0, 100,        50,    "50.0%",       "50" },
-    { "user_length",       "User Beat Repeat Length",          10, 10000,     777,   "777 samples", "777" },
-    { "enable_envelope",   "Repeat Envelope",                  0, 1,          1,     "On",          "On" },
-    { "envelope_length",   "Envelope Length",                  0, 1,          0,     "Short",       "Short" },
-    { "mix_amount",        "Mix Amount",                       1, 101,        101,   "100W/0D",     "101" },
-    { "pdc",               "Scope Delay Comp.",                0, 50000,      0,     "0 samples",   "0" },
-    { "deterministic",     "Deterministic",                    0, 1,          0,     "No",          "No" },
-    { "random_seed",       "Random Seed",                      0, 2000000000, 23,    "23",          "23" },
-    { "repeat_pitch",      "Repeat Pitch",                     -12, 12,       0,     "0.0 st",      "0" },
-    { "repeat_decay",      "Repeat Decay",                     0, 100,        0,     "0.0%",        "0" },
-    { "repeat_gate",       "Repeat Gate",                      5, 100,        100,   "100.0%",      "100" },
-    { "filter_mode",       "Filter",                           0, 3,          0,     "Off",         "Off" },
-    { "filter_frequency",  "Filter Frequency",                 20, 20000,     1000,  "1.00 kHz",    "1000" },
-    { "filter_resonance",  "Filter Resonance",                 0, 100,        0,     "0.0%",        "0" },
-    { "filter_sweep",      "Filter Sweep",                     -2, 2,         0,     "0.00 oct",    "0" },
-    { "pattern_bars",      "Pattern",                          0, 4,          0,     "Free",        "Free" },
-};
-// clang-format on
-
-constexpr auto numParameters = (int) std::size (parameterRows);
-
-const ParameterRow& rowFor (const char* id)
-{
-    for (const auto& row : parameterRows)
-        if (juce::String (row.id) == id)
-            return row;
-
-    throw std::logic_error ("unknown parameter");
-}
+using namespace host_parameters;
+using host_renders::firstDifference;
+using host_renders::referenceOutput;
 
 float normalised (const ParameterRow& row, float value, Format format = Format::vst3)
 {
-    // The cutoff's travel has 1 kHz at its middle; every other range is linear. LV2 ports hold plain
-    // values, so an LV2 host's travel is linear for all of them.
-    if (juce::String (row.id) == "filter_frequency" && format == Format::vst3)
-    {
-        juce::NormalisableRange<float> range (row.minimum, row.maximum);
-        range.setSkewForCentre (1000.0f);
-        return range.convertTo0to1 (value);
-    }
+    // LV2 ports hold plain values, so an LV2 host's travel is linear for all of them.
+    if (format == Format::lv2)
+        return (value - row.minimum) / (row.maximum - row.minimum);
 
-    return (value - row.minimum) / (row.maximum - row.minimum);
+    return host_parameters::normalised (row, value);
 }
 
 /** The ID a host knows a parameter by: VST3 numbers it from the plug-in's ID, LV2 names its URI. */
