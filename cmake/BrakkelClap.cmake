@@ -9,6 +9,12 @@ set (BRAKKEL_CLAP_ID "com.vorralune.brakkel")
 
 add_subdirectory ("${CMAKE_SOURCE_DIR}/vendor/clap-juce-extensions" clap-juce-extensions EXCLUDE_FROM_ALL)
 
+# Their headers are someone else's: what a compiler finds to say about them is not ours to mend.
+foreach (library clap_juce_extensions clap clap-helpers)
+    get_target_property (folders ${library} INTERFACE_INCLUDE_DIRECTORIES)
+    set_target_properties (${library} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${folders}")
+endforeach()
+
 # The wrapper adds events to its note buffer at their time and sets each parameter when its event comes:
 # the processor splits the block at both (see BrakkelAudioProcessor), so the wrapper itself never cuts a
 # block, which would hand every piece the block's first position.
