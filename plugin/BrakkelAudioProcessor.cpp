@@ -171,24 +171,14 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     for (; nextChange < parameterEvents.size() && parameterEvents[nextChange].header.time == 0; ++nextChange)
         handleParameterChange (&parameterEvents[nextChange]);
 
-    if (is_clap)
-    {
-        RoundedPlayHead roundedHead (getPlayHead(), glitchEngine.sampleRate());
-        glitchEngine.beginBlock (hostPosition.read (&roundedHead, numSamples, glitchEngine.sampleRate()),
-                                 settingsForBlock(), numSamples);
-    }
-    else
-    {
-        glitchEngine.beginBlock (hostPosition.read (getPlayHead(), numSamples, glitchEngine.sampleRate()),
-                                 settingsForBlock(), numSamples);
-    }
+    RoundedPlayHead roundedHead (getPlayHead(), glitchEngine.sampleRate());
+    auto* const head = is_clap ? &roundedHead : getPlayHead();
+    glitchEngine.beginBlock (hostPosition.read (head, numSamples, glitchEngine.sampleRate()), settingsForBlock(),
+                             numSamples);
 
     if (numChannels < 2)
     {
-        for (; nextChange < parameterEvents.size(); ++nextChange)
-            handleParameterChange (&parameterEvents[nextChange]);
-
-        parameterEvents.clear();
+        applyParameterEvents (nextChange);
         return;
     }
 
@@ -265,9 +255,9 @@ void BrakkelAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffe
     renderUpTo (numSamples);
 }
 
-void BrakkelAudioProcessor::applyParameterEvents() noexcept
+void BrakkelAudioProcessor::applyParameterEvents (std::size_t from) noexcept
 {
-    for (std::size_t index = 0; index < parameterEvents.size(); ++index)
+    for (auto index = from; index < parameterEvents.size(); ++index)
         handleParameterChange (&parameterEvents[index]);
 
     parameterEvents.clear();

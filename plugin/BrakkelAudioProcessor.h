@@ -98,8 +98,8 @@ private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
 
-    /** Applies the parameter changes a CLAP host sent for a block that is not rendered. */
-    void applyParameterEvents() noexcept;
+    /** Applies the parameter changes a CLAP host sent for a block that is not rendered, from the `from`th on. */
+    void applyParameterEvents (std::size_t from = 0) noexcept;
 
     /** The settings for this block: the parameters are read again only after one of them has changed. */
     const GlitchEngine::Settings& settingsForBlock() noexcept;
