@@ -76,7 +76,9 @@ void EngageButton::paintButton (juce::Graphics& g, bool, bool)
     if (! image.isValid() || g.getClipBounds().isEmpty())
         return;
 
-    const auto scale = (float) juce::jmin (getWidth(), getHeight()) / 500.0f; // the pictures are 500 × 500
+    // The square picture fills the button's square, whatever its number of pixels.
+    const auto scale = (float) juce::jmin (getWidth(), getHeight()) / (float) image.getWidth();
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImageTransformed (image, juce::AffineTransform::scale (scale));
 }
 

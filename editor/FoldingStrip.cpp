@@ -1,6 +1,14 @@
 #include "editor/FoldingStrip.h"
 #include "editor/PanelStyle.h"
+#include "vrm/uikit/Style.h"
 #include "vrm/uikit/Switches.h"
+
+namespace
+{
+/** The names over a switch's positions: the plate's type for the ends of a switch, in its grey. */
+constexpr float nameHeightUnits = 13.5f, smallestNamePixels = 8.0f;
+const juce::Colour nameInk{ 0xffb2b2b6 };
+} // namespace
 
 FoldingStrip::FoldingStrip (juce::String text, std::atomic<bool>& shownFlag, int height, juce::Image plateImage)
     : menuText (std::move (text))
@@ -22,7 +30,65 @@ void FoldingStrip::setScale (float newScale)
 void FoldingStrip::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black); // under a picture that failed to load
+
+    // The whole picture over the whole strip, whatever its number of pixels: with two a unit it is drawn
+    // smaller than it is below double size.
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (plate, 0, 0, getWidth(), getHeight(), 0, 0, plate.getWidth(), plate.getHeight());
+
+    g.setColour (nameInk);
+    g.setFont (vrm::UIKit::Fonts::semiBold.withHeight (getPositionNameHeight()).withExtraKerningFactor (0.04f));
+
+    for (const auto& named : positionNames)
+        for (int i = 0; i < named.names.size(); ++i)
+            if (const auto area = getPositionNameArea (*named.control, i); ! area.isEmpty())
+                g.drawText (named.names[i], area, juce::Justification::centred, false);
+}
+
+float FoldingStrip::getPositionNameHeight() const
+{
+    return std::max (nameHeightUnits * scale, smallestNamePixels);
+}
+
+juce::Rectangle<float> FoldingStrip::getPositionNameArea (const juce::Slider& control, int position) const
+{
+    const auto* type = dynamic_cast<const vrm::UIKit::MultiPositionSwitch*> (&control);
+    const auto named = std::find_if (positionNames.begin(), positionNames.end(),
+                                     [&] (const auto& n) { return n.control == &control; });
+
+    if (type == nullptr || named == positionNames.end() || ! juce::isPositiveAndBelow (position, named->names.size()))
+        return {};
+
+    // As wide as the step between two positions, centred over the thumb's place for that position.
+    const auto step = named->names.size() > 1 ? type->getThumbCentre (type->getMinimum() + type->getInterval()).x -
+                                                    type->getThumbCentre (type->getMinimum()).x
+                                              : (float) type->getWidth();
+    const auto centre =
+        type->getThumbCentre (type->getMinimum() + position * type->getInterval()).x + (float) type->getX();
+    const auto height = getPositionNameHeight() * 1.4f;
+    return { centre - step * 0.5f, named->y * scale - height * 0.5f, step, height };
+}
+
+void FoldingStrip::namePositions (juce::Slider* control, juce::StringArray names, float namesY)
+{
+    if (control != nullptr)
+        positionNames.push_back ({ control, std::move (names), namesY });
+}
+
+void FoldingStrip::mouseUp (const juce::MouseEvent& e)
+{
+    // A click on a printed name, not the end of a drag that began there.
+    if (! e.mouseWasClicked() || ! e.mods.isLeftButtonDown())
+        return;
+
+    for (const auto& named : positionNames)
+        for (int i = 0; i < named.names.size(); ++i)
+            if (getPositionNameArea (*named.control, i).contains (e.position))
+            {
+                auto& control = *named.control;
+                control.setValue (control.getMinimum() + i * control.getInterval(), juce::sendNotificationSync);
+                return;
+            }
 }
 
 void FoldingStrip::placeByCentre (juce::Component* control, float cx, float cy, float w, float h) const

@@ -16,7 +16,8 @@
 class FoldingStrip : public juce::Component
 {
 public:
-    /** `plate` is the picture of the whole plate, one pixel a unit. */
+    /** `plate` is the picture of the whole plate, at any number of pixels a unit: it is stretched over the
+        strip's bounds. */
     FoldingStrip (juce::String menuText, std::atomic<bool>& shown, int baseHeight, juce::Image plate);
     ~FoldingStrip() override;
 
@@ -38,6 +39,15 @@ public:
     virtual std::vector<std::pair<juce::Slider*, float>> getSliders() const = 0;
 
     void paint (juce::Graphics& g) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Where the name printed over a position of a multi-position switch is, in the strip's pixels; empty
+        when the switch has no names or no such position. */
+    juce::Rectangle<float> getPositionNameArea (const juce::Slider& multiPositionSwitch, int position) const;
+
+    /** The names' text height in pixels: the plate's 13.5 units, but never below 8 pixels, so the small
+        window still reads them. */
+    float getPositionNameHeight() const;
 
 protected:
     /** Places a control by its centre, in plate units, as the window places its own. */
@@ -47,7 +57,19 @@ protected:
         thumb's travel take it from one end to the other, so the thumb follows the pointer at every scale. */
     void placeSwitchByCentre (juce::Slider* multiPositionSwitch, float cx, float cy, float w, float h) const;
 
+    /** Prints names over the positions of a multi-position switch, from the range's start, with their middle
+        `namesY` plate units down; a click on a name selects its position, as the thumb would. */
+    void namePositions (juce::Slider* multiPositionSwitch, juce::StringArray names, float namesY);
+
 private:
+    struct PositionNames
+    {
+        juce::Slider* control;
+        juce::StringArray names;
+        float y;
+    };
+
+    std::vector<PositionNames> positionNames;
     juce::Image plate;
     float scale = 1.0f;
 

@@ -29,6 +29,18 @@ PreviewStrip::PreviewStrip (const EditorConnection& connection)
         vrm::UIKit::FocusRing::setShape (*control, -3.0f / PreviewLayout::patternWidth, true);
     }
 
+    // The span of a pattern in bars over each position of the switch's thumb, Free on the left: the
+    // parameter says how many positions there are.
+    if (const auto* row = findParameterRow (ParameterIDs::patternBars))
+    {
+        juce::StringArray spans;
+
+        for (auto i = (int) row->minimum; i <= (int) row->maximum; ++i)
+            spans.add (patternBars (i) == 0 ? juce::String ("FREE") : juce::String (patternBars (i)));
+
+        namePositions (pattern->slider.get(), spans, PreviewLayout::positionsY);
+    }
+
     if (pattern->slider != nullptr)
         pattern->slider->setTooltip ("Loop the glitches: every span of this many bars plays the same glitches, from "
                                      "the seed. Free never repeats.");

@@ -22,6 +22,10 @@ inline constexpr float typeWidth = 160.0f, typeHeight = 28.0f;
 inline constexpr float pitchX = 112.0f, decayX = 278.0f, gateX = 444.0f;
 inline constexpr float typeX = 662.0f, frequencyX = 836.0f, resonanceX = 980.0f, sweepX = 1110.0f;
 
+/** The names of the filter type's positions, printed over them, and where their middle is. */
+inline constexpr const char* typeNames[] = { "OFF", "LOW", "BAND", "HIGH" };
+inline constexpr float typeNamesY = rowY - 27.0f;
+
 /** Labels are printed under their controls, in the gap the ring of marks leaves at the bottom. */
 inline constexpr float labelY = rowY + 40.0f;
 } // namespace ShapingLayout

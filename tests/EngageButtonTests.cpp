@@ -130,10 +130,12 @@ TEST_F (EngageFixture, OnlyTheLeftButtonAndTheCentralSquareCount)
 
 TEST_F (EngageFixture, PaintsItsPicturesAtAnySize)
 {
+    // Square pictures with two pixels for each of the 260 the button covers at scale 1.
     for (const auto* image : { &button.offImage, &button.onImage, &button.latchedImage })
     {
         EXPECT_TRUE (image->isValid());
-        EXPECT_EQ (image->getWidth(), 500);
+        EXPECT_EQ (image->getWidth(), image->getHeight());
+        EXPECT_GE (image->getWidth(), 520);
     }
 
     button.setBounds (0, 0, 173, 173);
@@ -141,4 +143,18 @@ TEST_F (EngageFixture, PaintsItsPicturesAtAnySize)
     juce::Graphics g (canvas);
     button.paintButton (g, false, false);
     EXPECT_GT (canvas.getPixelAt (86, 86).getAlpha(), 0);
+
+    // The picture fills the button whatever its number of pixels: across the middle row the bezel, 344 of
+    // the drawing's 500 units wide, is centred in the button.
+    int first = -1, last = -1;
+
+    for (int x = 0; x < canvas.getWidth(); ++x)
+        if (canvas.getPixelAt (x, 86).getAlpha() > 128)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+
+    EXPECT_NEAR (first + last, 172, 2);
+    EXPECT_NEAR (last - first + 1, 173 * 344 / 500, 3);
 }

@@ -358,14 +358,16 @@ TEST (ModalPictures, DialogsAreRenderedForPeopleToLookAt)
     const auto aboutArt = juce::ImageFileFormat::loadFrom (BinaryData::about_png, (size_t) BinaryData::about_pngSize);
     ASSERT_TRUE (panel.isValid() && aboutArt.isValid());
 
-    juce::Image sheet (juce::Image::ARGB, panel.getWidth(), 2 * panel.getHeight(), true);
+    // The window at scale 1: the front plate's 1200 units, one pixel each, whatever the picture's pixels.
+    const auto width = 1200, height = juce::roundToInt ((float) (width * panel.getHeight()) / (float) panel.getWidth());
+    juce::Image sheet (juce::Image::ARGB, width, 2 * height, true);
     juce::Graphics sheetGraphics (sheet);
 
     const auto render =
         [&] (const vrm::Modal::Options& options, int row, juce::Image icon, const std::function<void()>& afterShowing)
     {
         juce::Component window;
-        window.setSize (panel.getWidth(), panel.getHeight());
+        window.setSize (width, height);
         vrm::Modal modal;
         window.addChildComponent (modal);
         modal.setBounds (window.getLocalBounds());
@@ -379,8 +381,9 @@ TEST (ModalPictures, DialogsAreRenderedForPeopleToLookAt)
         afterShowing();
 
         const juce::Graphics::ScopedSaveState state (sheetGraphics);
-        sheetGraphics.setOrigin (0, row * panel.getHeight());
-        sheetGraphics.drawImageAt (panel, 0, 0);
+        sheetGraphics.setOrigin (0, row * height);
+        sheetGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        sheetGraphics.drawImage (panel, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
         window.paintEntireComponent (sheetGraphics, false);
     };
 

@@ -43,52 +43,55 @@ PngFacts readPng (const char* data, int size)
     return facts;
 }
 
+/** A picture, its size in pixels, and the most pixels its height covers in the window at scale 1 (the
+    largest place the editor draws it; an upright switch's pieces as thick as the level ones). */
 struct ImageCase
 {
     const char* name;
     const char* data;
-    int size, width, height;
+    int size, width, height, shownHeight;
 };
 
-#define TOOLKIT_IMAGE(name, w, h)                                                                                      \
+#define TOOLKIT_IMAGE(name, w, h, shown)                                                                               \
     ImageCase                                                                                                          \
     {                                                                                                                  \
-#name, Images::name, Images::name##Size, w, h                                                                  \
+#name, Images::name, Images::name##Size, w, h, shown                                                           \
     }
 
 std::vector<ImageCase> toolkitImages()
 {
+    // Knobs of 105, 100 and 69 pixels, switches 28 thick, a fader 40 tall, a push button of 69.
     return {
-        TOOLKIT_IMAGE (smallKnobPointer, 361, 361),
-        TOOLKIT_IMAGE (smallKnobFaceDark, 361, 361),
-        TOOLKIT_IMAGE (smallKnobFaceLight, 361, 361),
-        TOOLKIT_IMAGE (bigKnobMarker, 405, 405),
-        TOOLKIT_IMAGE (bigKnobFaceDark, 800, 800),
-        TOOLKIT_IMAGE (bigKnobFaceLight, 800, 800),
-        TOOLKIT_IMAGE (metalKnobFace, 370, 370),
-        TOOLKIT_IMAGE (metalKnobCap, 370, 370),
-        TOOLKIT_IMAGE (metalKnobIndicator, 370, 370),
-        TOOLKIT_IMAGE (markOff, 81, 81),
-        TOOLKIT_IMAGE (markOn, 81, 81),
-        TOOLKIT_IMAGE (switchThumb, 95, 95),
-        TOOLKIT_IMAGE (vSwitchTopOff, 95, 39),
-        TOOLKIT_IMAGE (vSwitchMiddleOff, 95, 76),
-        TOOLKIT_IMAGE (vSwitchBottomOff, 95, 39),
-        TOOLKIT_IMAGE (vSwitchTopOn, 95, 39),
-        TOOLKIT_IMAGE (vSwitchMiddleOn, 95, 77),
-        TOOLKIT_IMAGE (vSwitchBottomOn, 95, 39),
-        TOOLKIT_IMAGE (hSwitchLeftOff, 39, 95),
-        TOOLKIT_IMAGE (hSwitchMiddleOff, 76, 95),
-        TOOLKIT_IMAGE (hSwitchRightOff, 39, 95),
-        TOOLKIT_IMAGE (hSwitchLeftOn, 39, 95),
-        TOOLKIT_IMAGE (hSwitchMiddleOn, 77, 95),
-        TOOLKIT_IMAGE (hSwitchRightOn, 39, 95),
-        TOOLKIT_IMAGE (sliderTrackLeft, 16, 16),
-        TOOLKIT_IMAGE (sliderTrackMiddle, 188, 16),
-        TOOLKIT_IMAGE (sliderTrackRight, 16, 16),
-        TOOLKIT_IMAGE (sliderThumb, 83, 53),
-        TOOLKIT_IMAGE (pushButtonUp, 85, 85),
-        TOOLKIT_IMAGE (pushButtonDown, 85, 85),
+        TOOLKIT_IMAGE (smallKnobPointer, 361, 361, 105),
+        TOOLKIT_IMAGE (smallKnobFaceDark, 361, 361, 105),
+        TOOLKIT_IMAGE (smallKnobFaceLight, 361, 361, 105),
+        TOOLKIT_IMAGE (bigKnobMarker, 405, 405, 51),
+        TOOLKIT_IMAGE (bigKnobFaceDark, 800, 800, 100),
+        TOOLKIT_IMAGE (bigKnobFaceLight, 800, 800, 100),
+        TOOLKIT_IMAGE (metalKnobFace, 370, 370, 69),
+        TOOLKIT_IMAGE (metalKnobCap, 370, 370, 69),
+        TOOLKIT_IMAGE (metalKnobIndicator, 370, 370, 69),
+        TOOLKIT_IMAGE (markOff, 81, 81, 24),
+        TOOLKIT_IMAGE (markOn, 81, 81, 24),
+        TOOLKIT_IMAGE (switchThumb, 95, 95, 28),
+        TOOLKIT_IMAGE (vSwitchTopOff, 95, 39, 12),
+        TOOLKIT_IMAGE (vSwitchMiddleOff, 95, 76, 23),
+        TOOLKIT_IMAGE (vSwitchBottomOff, 95, 39, 12),
+        TOOLKIT_IMAGE (vSwitchTopOn, 95, 39, 12),
+        TOOLKIT_IMAGE (vSwitchMiddleOn, 95, 77, 23),
+        TOOLKIT_IMAGE (vSwitchBottomOn, 95, 39, 12),
+        TOOLKIT_IMAGE (hSwitchLeftOff, 39, 95, 28),
+        TOOLKIT_IMAGE (hSwitchMiddleOff, 76, 95, 28),
+        TOOLKIT_IMAGE (hSwitchRightOff, 39, 95, 28),
+        TOOLKIT_IMAGE (hSwitchLeftOn, 39, 95, 28),
+        TOOLKIT_IMAGE (hSwitchMiddleOn, 77, 95, 28),
+        TOOLKIT_IMAGE (hSwitchRightOn, 39, 95, 28),
+        TOOLKIT_IMAGE (sliderTrackLeft, 32, 32, 12),
+        TOOLKIT_IMAGE (sliderTrackMiddle, 376, 32, 12),
+        TOOLKIT_IMAGE (sliderTrackRight, 32, 32, 12),
+        TOOLKIT_IMAGE (sliderThumb, 166, 106, 40),
+        TOOLKIT_IMAGE (pushButtonUp, 170, 170, 69),
+        TOOLKIT_IMAGE (pushButtonDown, 170, 170, 69),
     };
 }
 
@@ -106,6 +109,7 @@ TEST (Resources, ToolkitImagesAreRgbaPngsOfTheirNativeSize)
         const auto facts = readPng (c.data, c.size);
         EXPECT_EQ (facts.width, c.width);
         EXPECT_EQ (facts.height, c.height);
+        EXPECT_GE (c.height, 2 * c.shownHeight) << "two pixels for each it covers at scale 1, sharp at double";
         EXPECT_TRUE (facts.hasAlpha);
         EXPECT_FALSE (facts.has72dpiMarker);
 
@@ -122,17 +126,19 @@ TEST (Resources, NamedResourcesHaveTheirFormats)
         const char* fileName;
         int width, height;
         bool alpha, marked72dpi;
+        int shownHeight; // the most pixels its height covers in the window at scale 1
     };
 
+    // The plates have two pixels a unit; the About panel is at most 250 tall; the engage button is 260.
     const Case table[] = {
-        { "about_png", "about.png", 100, 300, false, true },
-        { "dice_svg", "dice.svg", 0, 0, false, false },
-        { "off500_png", "off-500.png", 500, 500, true, false },
-        { "on500_png", "on-500.png", 500, 500, true, false },
-        { "onlatched500_png", "on-latched-500.png", 500, 500, true, false },
-        { "panel_png", "panel.png", 1200, 368, true, true },
-        { "shaping_png", "shaping.png", 1200, 128, true, true },
-        { "preview_png", "preview.png", 1200, 104, true, true },
+        { "about_png", "about.png", 200, 600, false, true, 250 },
+        { "dice_svg", "dice.svg", 0, 0, false, false, 0 },
+        { "off500_png", "off-500.png", 520, 520, true, false, 260 },
+        { "on500_png", "on-500.png", 520, 520, true, false, 260 },
+        { "onlatched500_png", "on-latched-500.png", 520, 520, true, false, 260 },
+        { "panel_png", "panel.png", 2400, 736, true, true, 368 },
+        { "shaping_png", "shaping.png", 2400, 256, true, true, 128 },
+        { "preview_png", "preview.png", 2400, 208, true, true, 104 },
     };
 
     ASSERT_EQ (BinaryData::namedResourceListSize, (int) std::size (table));
@@ -157,6 +163,7 @@ TEST (Resources, NamedResourcesHaveTheirFormats)
             EXPECT_EQ (facts.height, c.height);
             EXPECT_EQ (facts.hasAlpha, c.alpha);
             EXPECT_EQ (facts.has72dpiMarker, c.marked72dpi);
+            EXPECT_GE (c.height, 2 * c.shownHeight) << "two pixels for each it covers at scale 1, sharp at double";
         }
     }
 }

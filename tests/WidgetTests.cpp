@@ -613,7 +613,7 @@ std::pair<int, int> opaqueSpan (const juce::Image& image, int row)
 
 TEST (Widgets, SliderThumbSpansTheWholeWidthWhateverTheRange)
 {
-    // 53 pixels tall: one artwork pixel per pixel; the thumb body spans columns 6 to 77 of its 83 and the
+    // 53 pixels tall: one artwork unit per pixel; the thumb body spans columns 6 to 77 of its 83 and the
     // row 8 pixels down crosses the thumb above the track.
     for (const auto& [low, high] : { std::pair{ 0.0, 1.0 }, std::pair{ -24.0, 36.0 } })
     {

@@ -73,6 +73,8 @@ void ModalBody::paint (juce::Graphics& g)
     {
         const auto scale = std::min (std::min ((float) getWidth(), (float) iconColumnWidth) / (float) icon.getWidth(),
                                      (float) getHeight() / (float) icon.getHeight());
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImageTransformed (icon, juce::AffineTransform::scale (scale));
     }
 

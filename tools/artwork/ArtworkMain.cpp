@@ -28,6 +28,13 @@ constexpr float pi = 3.14159265f;
 // on the thin rings and grooves that plain antialiasing smears.
 constexpr int oversampling = 3;
 
+// A picture must have at least two pixels for each pixel it covers in the window at scale 1, so that it
+// stays sharp at twice that size: on a screen of two pixels a point, or with the window at double size.
+// Most toolkit pictures are drawn large enough for that at one pixel a unit (a small knob's 361 units
+// fill 105 at most); the push button, the fader and the plates are drawn at two pixels a unit.
+constexpr Resolution onePixelAUnit{ 1.0f, oversampling };
+constexpr Resolution twoPixelsAUnit{ 2.0f, oversampling };
+
 //==============================================================================
 float circleDistance (float x, float y, float cx, float cy, float r)
 {
@@ -63,7 +70,7 @@ std::pair<float, float> gradient (const Field& f, float x, float y)
 /** Adds a soft shadow (or glow) of a shape: the shape filled in colour, blurred and offset. */
 void castShadow (Raster& target, const Field& shape, Pixel colour, float blurRadius, float dx, float dy)
 {
-    Raster layer (target.finalWidth(), target.finalHeight(), target.oversampling());
+    Raster layer (target.unitWidth(), target.unitHeight(), target.resolution());
     layer.paint ([&] (float x, float y) { return colour * layer.cover (shape (x, y)); });
     layer.blur (blurRadius);
     target.draw (layer, 1.0f, dx, dy);
@@ -93,7 +100,7 @@ Pixel radialSurface (Pixel base, float dx, float dy, float tilt, float ambient, 
 
 void save (const Raster& raster, const juce::File& file, PngFormat format = {})
 {
-    if (! writePng (file.getFullPathName().toStdString(), raster.finalWidth(), raster.finalHeight(), raster.toRGBA8(),
+    if (! writePng (file.getFullPathName().toStdString(), raster.pixelWidth(), raster.pixelHeight(), raster.toRGBA8(),
                     format))
         std::cerr << "could not write " << file.getFullPathName() << "\n";
 }
@@ -139,7 +146,7 @@ void drawKnobBody (Raster& img, float c, float R, Pixel base, float ringDepth, f
 /** A glowing orange line that marks a knob's value; it sits near the top and turns with the value. */
 Raster drawPointer (int size, float fromRadius, float toRadius, float thickness)
 {
-    Raster img (size, size, oversampling);
+    Raster img (size, size, onePixelAUnit);
     const auto c = (float) size * 0.5f;
     const Field line = [=] (float x, float y)
     { return capsuleDistance (x, y, c, c - toRadius, c, c - fromRadius, thickness * 0.5f); };
@@ -168,7 +175,7 @@ void smallKnob (const juce::File& dir)
     for (auto [name, base, rings, sheen] : { std::tuple{ "smallKnobFaceDark", 0x2c2c30u, 0.10f, 0.07f },
                                              std::tuple{ "smallKnobFaceLight", 0xc4c4c0u, 0.06f, 0.10f } })
     {
-        Raster face (size, size, oversampling);
+        Raster face (size, size, onePixelAUnit);
         drawKnobBody (face, c, R, rgb (base), rings, sheen);
         save (face, dir.getChildFile (juce::String (name) + ".png"));
     }
@@ -186,7 +193,7 @@ void bigKnob (const juce::File& dir)
     for (auto [name, base, rings] :
          { std::tuple{ "bigKnobFaceDark", 0x2c2c30u, 0.10f }, std::tuple{ "bigKnobFaceLight", 0xc4c4c0u, 0.06f } })
     {
-        Raster face (size, size, oversampling);
+        Raster face (size, size, onePixelAUnit);
 
         // The well: a dark recessed annulus whose sloped walls pick up the light from above.
         face.paint (
@@ -252,7 +259,7 @@ void metalKnob (const juce::File& dir)
     constexpr int size = 370;
     constexpr float c = 185.0f, R = 128.0f, capR = 104.0f;
 
-    Raster face (size, size, oversampling);
+    Raster face (size, size, onePixelAUnit);
     castShadow (
         face, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0), 10.0f, 0, 8.0f);
     face.paint (
@@ -277,7 +284,7 @@ void metalKnob (const juce::File& dir)
         });
     save (face, dir.getChildFile ("metalKnobFace.png"));
 
-    Raster cap (size, size, oversampling);
+    Raster cap (size, size, onePixelAUnit);
     castShadow (
         cap, [=] (float x, float y) { return circleDistance (x, y, c, c, capR); }, rgb (0, 0.8f), 4.0f, 0, 0);
     cap.paint (
@@ -298,7 +305,7 @@ void metalKnob (const juce::File& dir)
         });
     save (cap, dir.getChildFile ("metalKnobCap.png"));
 
-    Raster indicator (size, size, oversampling);
+    Raster indicator (size, size, onePixelAUnit);
     indicator.paint (
         [&] (float x, float y)
         { return rgb (0xf6f6f6) * indicator.cover (capsuleDistance (x, y, c, c - 96.0f, c, c - 42.0f, 3.2f)); });
@@ -311,7 +318,7 @@ void marks (const juce::File& dir)
     constexpr int size = 81;
     constexpr float c = 40.5f, dot = 8.5f;
 
-    Raster off (size, size, oversampling);
+    Raster off (size, size, onePixelAUnit);
     off.paint (
         [&] (float x, float y)
         {
@@ -328,7 +335,7 @@ void marks (const juce::File& dir)
         });
     save (off, dir.getChildFile ("markOff.png"));
 
-    Raster on (size, size, oversampling);
+    Raster on (size, size, onePixelAUnit);
     const Field disc = [&] (float x, float y) { return circleDistance (x, y, c, c, dot + 1.0f); };
     castShadow (on, disc, rgb (0xff6408, 0.85f), 11.0f, 0, 0);
     castShadow (on, disc, rgb (0xff8a1e, 0.9f), 3.5f, 0, 0);
@@ -369,7 +376,7 @@ void switchTrack (const juce::File& dir, const char* name, int w, int h, bool ve
 {
     // The track is a pill of radius 40: across a horizontal track its centre line is at y = 45, across a
     // vertical one at x = 47.5; a and b are the ends of the centre line in this piece's coordinates.
-    Raster img (w, h, oversampling);
+    Raster img (w, h, onePixelAUnit);
     const Field pill = [=] (float x, float y)
     {
         return vertical ? capsuleDistance (x, y, 47.5f, a, 47.5f, b, 40.0f)
@@ -398,7 +405,7 @@ void switches (const juce::File& dir)
     // The thumb: a brushed metal disc of radius 35 centred at (43, 43), which lands it on the track's
     // centre line at both ends of travel; the space right and below holds its shadow.
     constexpr float c = 43.0f, R = 35.0f;
-    Raster thumb (95, 95, oversampling);
+    Raster thumb (95, 95, onePixelAUnit);
     castShadow (
         thumb, [=] (float x, float y) { return circleDistance (x, y, c, c, R); }, rgb (0, 0.9f), 3.5f, 0, 3.0f);
     thumb.paint (
@@ -420,7 +427,8 @@ void switches (const juce::File& dir)
 
 void slider (const juce::File& dir)
 {
-    // The groove is 8 pixels tall on the 16-pixel strip, with rounded ends inside the end pieces.
+    // The groove is 8 units tall on the 16-unit strip, with rounded ends inside the end pieces. The editor
+    // draws the strip about 12 pixels tall at scale 1, so the pieces have two pixels a unit.
     constexpr float far = 10000.0f, cy = 8.0f, r = 3.6f;
     const auto groove = rgb (0x0c0c0d);
 
@@ -428,14 +436,14 @@ void slider (const juce::File& dir)
          { std::tuple{ "sliderTrackLeft", 16, 10.0f, far }, std::tuple{ "sliderTrackMiddle", 188, -far, far },
            std::tuple{ "sliderTrackRight", 16, -far, 6.0f } })
     {
-        Raster img (w, 16, oversampling);
+        Raster img (w, 16, twoPixelsAUnit);
         const Field shape = [=] (float x, float y) { return capsuleDistance (x, y, a, cy, b, cy, r); };
         img.paint ([&] (float x, float y) { return channel (img, shape, x, y, groove, 2.5f); });
         save (img, dir.getChildFile (juce::String (name) + ".png"));
     }
 
     // The thumb: a fader cap with a ribbed grip either side of an engraved centre line.
-    Raster thumb (83, 53, oversampling);
+    Raster thumb (83, 53, twoPixelsAUnit);
     const Field body = [] (float x, float y) { return roundedRectDistance (x, y, 6.0f, 4.0f, 77.0f, 46.0f, 7.0f); };
     castShadow (thumb, body, rgb (0, 0.85f), 3.5f, 0, 3.0f);
     thumb.paint (
@@ -452,7 +460,7 @@ void slider (const juce::File& dir)
             const auto tilt = d > -bevel ? 1.1f * (1.0f + d / bevel) : 0.0f;
             auto nx = gx * std::sin (tilt), ny = gy * std::sin (tilt), nz = std::cos (tilt);
 
-            // Ribs every 4 pixels between 9 and 33 pixels from the centre line.
+            // Ribs every 4 units between 9 and 33 units from the centre line.
             const auto u = std::abs (x - 41.5f);
 
             if (d < -bevel && u > 9.0f && u < 33.0f)
@@ -471,13 +479,14 @@ void slider (const juce::File& dir)
 
 void pushButtons (const juce::File& dir)
 {
-    // 85-pixel faces centred at 42.5: a cap of radius 29 in a bezel hole of radius 33.
+    // 85-unit faces centred at 42.5: a cap of radius 29 in a bezel hole of radius 33. The editor draws
+    // them 69 pixels wide at scale 1, so they have two pixels a unit.
     constexpr int size = 85;
     constexpr float c = 42.5f;
 
     for (auto [name, pressed] : { std::tuple{ "pushButtonUp", false }, std::tuple{ "pushButtonDown", true } })
     {
-        Raster img (size, size, oversampling);
+        Raster img (size, size, twoPixelsAUnit);
         const Field hole = [=] (float x, float y) { return circleDistance (x, y, c, c, 33.0f); };
         img.paint ([&] (float x, float y) { return channel (img, hole, x, y, rgb (0x0a0a0b), 4.0f); });
 
@@ -514,16 +523,17 @@ void pushButtons (const juce::File& dir)
 
 /** The large engage button: a spun bezel, a glowing gap and a glossy domed cap with an engraved ring.
 
-    The editor shows the picture at about half its size on top of the panel's round seat, with the input
-    switch just above it, and the button only reacts in its central square. So the whole button, its
-    shadow and glow included, stays within `reach` of the centre and the corners stay clear. */
+    The editor shows the 500-unit drawing 260 pixels wide at scale 1, on top of the panel's round seat,
+    with the input switch just above it, and the button only reacts in its central square. So the whole
+    button, its shadow and glow included, stays within `reach` of the centre and the corners stay clear.
+    The picture has 1.04 pixels a unit, 520 pixels square: two for each pixel it covers at scale 1. */
 void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pixel deep)
 {
     constexpr int size = 500;
     constexpr float c = 250.0f, reach = 185.0f;
     constexpr float bezelOuter = 172.0f, bezelInner = 151.0f, capR = 144.0f, ringR = 90.0f;
 
-    Raster img (size, size, 2);
+    Raster img (size, size, { 1.04f, 2 });
     castShadow (
         img, [=] (float x, float y) { return circleDistance (x, y, c, c, bezelOuter); }, rgb (0, 0.85f), 5.0f, 0, 4.0f);
 
@@ -555,7 +565,7 @@ void engageButton (const juce::File& file, bool lit_, Pixel glow, Pixel hot, Pix
     if (lit_)
     {
         constexpr float gapMid = (bezelInner + capR) * 0.5f;
-        Raster halo (size, size, 2);
+        Raster halo (size, size, img.resolution());
         halo.paint ([&] (float x, float y)
                     { return glow * halo.cover (std::abs (circleDistance (x, y, c, c, gapMid)) - 4.5f); });
         halo.blur (6.5f);
@@ -626,19 +636,19 @@ juce::Font manrope (const char* weight, float height)
         .withHeight (height);
 }
 
-/** Imports a JUCE image drawn at the raster's oversampled size as a layer shader. */
-Pixel sample (const juce::Image& image, float x, float y, int factor)
+/** Imports a JUCE image drawn at the raster's size in samples as a layer shader; x and y are in units. */
+Pixel sample (const juce::Image& image, float x, float y, float samplesPerUnit)
 {
-    const auto c = image.getPixelAt ((int) (x * (float) factor), (int) (y * (float) factor));
+    const auto c = image.getPixelAt ((int) (x * samplesPerUnit), (int) (y * samplesPerUnit));
     return Pixel{ c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0f } * c.getFloatAlpha();
 }
 
 void about (const juce::File& file)
 {
     // A 100 × 300 strip beside the About text: a bar of sixteen slices, some glitched sideways, and the
-    // name running up the strip.
-    constexpr int w = 100, h = 300, factor = 2;
-    Raster img (w, h, factor);
+    // name running up the strip. Two pixels a unit, as the plates.
+    constexpr int w = 100, h = 300;
+    Raster img (w, h, { 2.0f, 2 });
 
     img.paint (
         [&] (float x, float y)
@@ -661,16 +671,18 @@ void about (const juce::File& file)
             });
     }
 
-    juce::Image text (juce::Image::ARGB, w * factor, h * factor, true);
+    // The name is laid out by JUCE at the raster's size in samples.
+    const auto k = img.resolution().samplesPerUnit();
+    juce::Image text (juce::Image::ARGB, img.sampleWidth(), img.sampleHeight(), true);
     {
         juce::Graphics g (text);
-        g.addTransform (juce::AffineTransform::rotation (-pi * 0.5f).translated (0, (float) (h * factor)));
+        g.addTransform (juce::AffineTransform::rotation (-pi * 0.5f).translated (0, (float) h * k));
         g.setColour (juce::Colour (0xffe4e4e4));
-        g.setFont (manrope ("ExtraBold", 30.0f * factor));
-        g.drawText ("brakkel", juce::Rectangle<float> (14.0f * factor, 62.0f * factor, 272.0f * factor, 40.0f * factor),
+        g.setFont (manrope ("ExtraBold", 30.0f * k));
+        g.drawText ("brakkel", juce::Rectangle<float> (14.0f * k, 62.0f * k, 272.0f * k, 40.0f * k),
                     juce::Justification::centred);
     }
-    img.paint ([&] (float x, float y) { return sample (text, x, y, factor); });
+    img.paint ([&] (float x, float y) { return sample (text, x, y, k); });
 
     save (img, file, { false, true });
 }
@@ -678,15 +690,16 @@ void about (const juce::File& file)
 //==============================================================================
 // The front plate
 
-/** Printed text on the plate. JUCE lays the glyphs out at the raster's oversampled size; every call
-    returns the ink's bounds in plate units, which the section frames use to break their lines. */
+/** Printed text on a plate. JUCE lays the glyphs out in plate units and fills them at the size in samples
+    of the plate's raster; every call returns the ink's bounds in plate units, which the section frames use
+    to break their lines. */
 class Lettering
 {
 public:
-    Lettering (int width, int height, int factor)
-        : image (juce::Image::ARGB, width * factor, height * factor, true)
+    explicit Lettering (const Raster& plate)
+        : image (juce::Image::ARGB, plate.sampleWidth(), plate.sampleHeight(), true)
         , g (image)
-        , scale ((float) factor)
+        , scale (plate.resolution().samplesPerUnit())
     {
     }
 
@@ -789,10 +802,10 @@ struct PlateType
 
 /** Hairlines of pale ink on a plate: the section frames, broken where their titles run, and the marks that
     `extra` gives as a distance field; `clearance` fades them where they must stop short of something. */
-void drawHairlines (Raster& img, int w, int h, int factor, const std::vector<juce::Rectangle<float>>& gaps,
-                    const std::vector<Frame>& frames, const Field& extra, const Field& clearance)
+void drawHairlines (Raster& img, const std::vector<juce::Rectangle<float>>& gaps, const std::vector<Frame>& frames,
+                    const Field& extra, const Field& clearance)
 {
-    Raster lines (w, h, factor);
+    Raster lines (img.unitWidth(), img.unitHeight(), img.resolution());
     lines.paint (
         [&] (float x, float y)
         {
@@ -812,10 +825,10 @@ void drawHairlines (Raster& img, int w, int h, int factor, const std::vector<juc
 }
 
 /** The lettering, with a faint shadow that lifts it off the brushed metal. */
-void printLettering (Raster& img, const Lettering& text, int w, int h, int factor)
+void printLettering (Raster& img, const Lettering& text)
 {
-    Raster ink (w, h, factor);
-    ink.paint ([&] (float x, float y) { return sample (text.image, x, y, factor); });
+    Raster ink (img.unitWidth(), img.unitHeight(), img.resolution());
+    ink.paint ([&] (float x, float y) { return sample (text.image, x, y, img.resolution().samplesPerUnit()); });
 
     Raster shadow = ink;
     shadow.tint (rgb (0));
@@ -827,10 +840,11 @@ void printLettering (Raster& img, const Lettering& text, int w, int h, int facto
 void panel (const juce::File& file)
 {
     // The window's front plate: dark anodised aluminium, brushed sideways and lit from above, with the
-    // name, section frames and a printed label beside every control. Plate pixels are the editor's
-    // base units; the controls themselves are drawn on top by the editor, so their places stay clear.
-    constexpr int w = 1200, h = 368, factor = 3;
-    Raster img (w, h, factor);
+    // name, section frames and a printed label beside every control. Plate units are the editor's base
+    // units, two pixels each in the picture; the controls themselves are drawn on top by the editor, so
+    // their places stay clear.
+    constexpr int w = 1200, h = 368;
+    Raster img (w, h, twoPixelsAUnit);
     brushedPlate (img, w, h, 0);
 
     //==========================================================================
@@ -869,7 +883,7 @@ void panel (const juce::File& file)
     const auto &titleFont = type.titleFont, &labelFont = type.labelFont, &stateFont = type.stateFont;
     const auto &titleInk = type.titleInk, &labelInk = type.labelInk, &stateInk = type.stateInk;
 
-    Lettering text (w, h, factor);
+    Lettering text (img);
     std::vector<juce::Rectangle<float>> gaps; // where frame lines break for their titles
 
     const auto title =
@@ -975,7 +989,7 @@ void panel (const juce::File& file)
     };
 
     drawHairlines (
-        img, w, h, factor, gaps, frames,
+        img, gaps, frames,
         [&] (float x, float y)
         {
             auto d = 1.0e9f;
@@ -1000,32 +1014,18 @@ void panel (const juce::File& file)
         // Lines stop short of the engage well.
         [&] (float x, float y) { return smoothstep (4.0f, 6.0f, inEngageRing (x, y)); });
 
-    printLettering (img, text, w, h, factor);
+    printLettering (img, text);
     save (img, file, { true, true });
-}
-
-/** Names printed over the positions of a level multi-position switch centred at `centreX`, from the left,
-    each where the switch itself draws its thumb for that position. */
-void writeSwitchPositions (Lettering& text, const PlateType& type, const juce::StringArray& names, float centreX,
-                           float width, float height, float y)
-{
-    vrm::UIKit::HorizontalMultiSwitch positions;
-    positions.setSize ((int) width, (int) height);
-    positions.setRange (0.0, (double) (names.size() - 1), 1.0);
-    const auto left = centreX - width * 0.5f;
-
-    for (int i = 0; i < names.size(); ++i)
-        text.write (names[i], left + positions.getThumbCentre ((double) i).x, y, type.stateFont, type.stateInk);
 }
 
 /** A strip's plate finished and saved: its frames' hairlines, broken where the titles cross them, then its
     lettering. */
-void finishStrip (Raster& img, int w, int h, int factor, const std::vector<juce::Rectangle<float>>& gaps,
-                  const std::vector<Frame>& frames, const Lettering& text, const juce::File& file)
+void finishStrip (Raster& img, const std::vector<juce::Rectangle<float>>& gaps, const std::vector<Frame>& frames,
+                  const Lettering& text, const juce::File& file)
 {
     drawHairlines (
-        img, w, h, factor, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
-    printLettering (img, text, w, h, factor);
+        img, gaps, frames, [] (float, float) { return 1.0e9f; }, [] (float, float) { return 1.0f; });
+    printLettering (img, text);
     save (img, file, { true, true });
 }
 
@@ -1034,12 +1034,12 @@ void shapingStrip (const juce::File& file)
     // The plate of the strip under the front plate that shapes a beat repeat's cycles: the same brushed
     // metal with its own grain, one row of controls in two frames, what each cycle does and the filter.
     namespace L = ShapingLayout;
-    constexpr int w = L::width, h = L::height, factor = 3;
-    Raster img (w, h, factor);
+    constexpr int w = L::width, h = L::height;
+    Raster img (w, h, twoPixelsAUnit);
     brushedPlate (img, w, h, 20);
 
     const PlateType type;
-    Lettering text (w, h, factor);
+    Lettering text (img);
     std::vector<juce::Rectangle<float>> gaps;
 
     const auto frameTitle = [&] (const juce::String& s, float x, float y)
@@ -1063,15 +1063,13 @@ void shapingStrip (const juce::File& file)
     label ("SWEEP", L::sweepX);
 
     // The filter types over the positions of the switch's thumb, from the left.
-    writeSwitchPositions (text, type, { "OFF", "LOW", "BAND", "HIGH" }, L::typeX, L::typeWidth, L::typeHeight,
-                          L::rowY - 27.0f);
 
     const std::vector<Frame> frames{
         { { { 20.0f, frameTop, 516.0f, frameBottom - frameTop } } },  // repeat shaping
         { { { 560.0f, frameTop, 620.0f, frameBottom - frameTop } } }, // filter
     };
 
-    finishStrip (img, w, h, factor, gaps, frames, text, file);
+    finishStrip (img, gaps, frames, text, file);
 }
 
 void previewStrip (const juce::File& file)
@@ -1079,8 +1077,8 @@ void previewStrip (const juce::File& file)
     // The plate of the glitch preview strip: the same brushed metal with its own grain, one frame round
     // the Pattern switch and the lane, which sits in a recessed window as a display does.
     namespace L = PreviewLayout;
-    constexpr int w = L::width, h = L::height, factor = 3;
-    Raster img (w, h, factor);
+    constexpr int w = L::width, h = L::height;
+    Raster img (w, h, twoPixelsAUnit);
     brushedPlate (img, w, h, 40);
 
     // The lane's window: the editor draws the lane into it, so only its walls show round the lane.
@@ -1092,28 +1090,19 @@ void previewStrip (const juce::File& file)
         { return window.expanded (3.0f).contains (x, y) ? channel (img, seat, x, y, rgb (0x141416), 3.0f) : Pixel{}; });
 
     const PlateType type;
-    Lettering text (w, h, factor);
+    Lettering text (img);
     std::vector<juce::Rectangle<float>> gaps;
     gaps.push_back (text.write ("GLITCH PREVIEW", L::frameLeft + 14.0f, L::frameTop, type.titleFont, type.titleInk,
                                 juce::Justification::left)
                         .expanded (7.0f, 3.0f));
     text.write ("PATTERN", L::patternX, L::labelY, type.labelFont, type.labelInk);
 
-    // The span of a pattern in bars over each position of the switch's thumb, Free on the left: the
-    // parameter says how many positions there are.
-    const auto* row = findParameterRow (ParameterIDs::patternBars);
-    juce::StringArray spans;
-
-    for (auto i = (int) row->minimum; i <= (int) row->maximum; ++i)
-        spans.add (patternBars (i) == 0 ? juce::String ("FREE") : juce::String (patternBars (i)));
-
-    writeSwitchPositions (text, type, spans, L::patternX, L::patternWidth, L::patternHeight, L::positionsY);
 
     const std::vector<Frame> frames{
         { { { L::frameLeft, L::frameTop, L::frameRight - L::frameLeft, L::frameBottom - L::frameTop } } },
     };
 
-    finishStrip (img, w, h, factor, gaps, frames, text, file);
+    finishStrip (img, gaps, frames, text, file);
 }
 
 void dice (const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -65,40 +66,55 @@ inline float noise1 (float x, int seed = 0)
     return hash1 (i, seed) * (1.0f - t) + hash1 (i + 1, seed) * t;
 }
 
+/** How finely a picture is drawn: the pixels of the written file for each unit of its drawing, and the
+    samples along each side of a pixel that are averaged into it. */
+struct Resolution
+{
+    float density = 1.0f;
+    int oversampling = 1;
+
+    float samplesPerUnit() const { return density * (float) oversampling; }
+};
+
 /** An RGBA canvas that is rendered supersampled and reduced to its final size at the end.
 
-    Shapes are given in final-image units; every drawing call evaluates a shader per supersample and
-    composites it over what is there.
+    The canvas is `width` × `height` units, and every shape is given in those units whatever the density:
+    the picture written is (width × density) × (height × density) pixels, each one the average of
+    oversampling × oversampling samples. Every drawing call evaluates a shader per sample and composites it
+    over what is there.
 */
 class Raster
 {
 public:
-    Raster (int finalWidth, int finalHeight, int oversampling)
-        : width (finalWidth * oversampling)
-        , height (finalHeight * oversampling)
-        , factor (oversampling)
+    Raster (int unitWidth, int unitHeight, Resolution resolution)
+        : unitsWide (unitWidth)
+        , unitsHigh (unitHeight)
+        , res (resolution)
+        , width (toPixels (unitWidth, resolution) * resolution.oversampling)
+        , height (toPixels (unitHeight, resolution) * resolution.oversampling)
         , pixels ((size_t) (width * height))
     {
     }
 
-    /** Composites shader (x, y) over every pixel; x and y are the sample centre in final units. */
+    /** Composites shader (x, y) over every sample; x and y are the sample's centre in units. */
     void paint (const std::function<Pixel (float, float)>& shader)
     {
-        const auto step = 1.0f / (float) factor;
+        const auto step = 1.0f / res.samplesPerUnit();
 
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 over (pixels[(size_t) (y * width + x)], shader (((float) x + 0.5f) * step, ((float) y + 0.5f) * step));
     }
 
-    /** Composites another raster of the same size over this one, shifted by whole final units. */
+    /** Composites another raster of the same size over this one, shifted by (dx, dy) units rounded to
+        whole samples. */
     void draw (const Raster& layer, float opacity = 1.0f, float dx = 0, float dy = 0)
     {
         if (layer.width != width || layer.height != height)
             return;
 
-        const auto ox = (int) std::lround (dx * (float) factor);
-        const auto oy = (int) std::lround (dy * (float) factor);
+        const auto ox = (int) std::lround (dx * res.samplesPerUnit());
+        const auto oy = (int) std::lround (dy * res.samplesPerUnit());
 
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -113,7 +129,7 @@ public:
     /** Multiplies every pixel's coverage by mask (x, y), for clipping a layer. */
     void mask (const std::function<float (float, float)>& coverage)
     {
-        const auto step = 1.0f / (float) factor;
+        const auto step = 1.0f / res.samplesPerUnit();
 
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -123,10 +139,10 @@ public:
             }
     }
 
-    /** Approximates a gaussian blur of the given radius (final units) with three box passes. */
+    /** Approximates a gaussian blur of the given radius (units) with three box passes. */
     void blur (float radius)
     {
-        const auto box = std::max (1, (int) std::lround (radius * (float) factor / 1.73f));
+        const auto box = std::max (1, (int) std::lround (radius * res.samplesPerUnit() / 1.73f));
 
         for (int pass = 0; pass < 3; ++pass)
         {
@@ -145,7 +161,8 @@ public:
     /** Averages each block of oversampled pixels into RGBA8 (straight alpha), row by row. */
     std::vector<uint8_t> toRGBA8() const
     {
-        const auto w = width / factor, h = height / factor;
+        const auto factor = res.oversampling;
+        const auto w = pixelWidth(), h = pixelHeight();
         std::vector<uint8_t> out ((size_t) (w * h * 4));
         const auto n = (float) (factor * factor);
 
@@ -171,12 +188,31 @@ public:
         return out;
     }
 
-    int finalWidth() const { return width / factor; }
-    int finalHeight() const { return height / factor; }
-    int oversampling() const { return factor; }
+    /** The drawing's size in units, which every shape is given in. */
+    int unitWidth() const { return unitsWide; }
+    int unitHeight() const { return unitsHigh; }
 
-    /** Antialiased coverage of a signed distance (negative inside), in final units. */
-    float cover (float distance) const { return clamp01 (0.5f - distance * (float) factor); }
+    /** The size of the picture written, in pixels. */
+    int pixelWidth() const { return width / res.oversampling; }
+    int pixelHeight() const { return height / res.oversampling; }
+
+    /** The size of the canvas in samples: a layer drawn elsewhere (text, say) is made at this size. */
+    int sampleWidth() const { return width; }
+    int sampleHeight() const { return height; }
+
+    Resolution resolution() const { return res; }
+
+    /** Antialiased coverage of a signed distance in units (negative inside), over one sample. */
+    float cover (float distance) const { return clamp01 (0.5f - distance * res.samplesPerUnit()); }
+
+    /** A picture's pixels along a side of so many units; the density must make them a whole number. */
+    static int toPixels (int units, Resolution resolution)
+    {
+        const auto exact = (float) units * resolution.density;
+        const auto whole = (int) std::lround (exact);
+        assert (std::abs (exact - (float) whole) < 1.0e-3f);
+        return whole;
+    }
 
 private:
     static void over (Pixel& dst, Pixel src)
@@ -222,7 +258,9 @@ private:
         }
     }
 
-    int width, height, factor;
+    int unitsWide, unitsHigh;
+    Resolution res;
+    int width, height; // in samples
     std::vector<Pixel> pixels;
 };
 

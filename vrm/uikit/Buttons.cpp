@@ -26,7 +26,7 @@ void PushButton::mouseUp (const juce::MouseEvent&)
 
 bool PushButton::hitTest (int x, int y)
 {
-    // The cap fills the middle two thirds of the 85-pixel artwork: a radius of a third of its size.
+    // The cap fills the middle two thirds of the square artwork: a radius of a third of its size.
     const auto s = std::min (getWidth(), getHeight());
     const auto r = s / 2;
     return (double) (s / 3) > std::sqrt ((double) ((x - r) * (x - r) + (y - r) * (y - r)));
@@ -36,9 +36,13 @@ void PushButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto& image = getToggleState() ? downImage : upImage;
 
+    // The square picture fills the button's square, whatever its number of pixels.
     if (image.isValid())
-        g.drawImageTransformed (image,
-                                juce::AffineTransform::scale ((float) std::min (getWidth(), getHeight()) / 85.0f));
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) std::min (getWidth(), getHeight()) /
+                                                                     (float) image.getWidth()));
+    }
 }
 
 //==============================================================================

@@ -9,7 +9,8 @@ namespace vrm::UIKit
 {
 namespace
 {
-    // Artwork sizes: the thumb is 83 × 53, the track end pieces 16 × 16 and its middle piece 188 × 16.
+    // Artwork sizes in units: the thumb is 83 × 53, the track end pieces 16 × 16 and its middle piece
+    // 188 × 16. Each picture is stretched over its place whatever its number of pixels.
     constexpr float thumbW = 83.0f, thumbH = 53.0f, capSize = 16.0f;
 } // namespace
 
@@ -34,6 +35,8 @@ void HorizontalSlider::paint (juce::Graphics& g)
     const auto cap = (int) (capSize * d);
     const auto leftX = (int) (half - capSize * d);
     const auto rightX = (int) (w - half);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     auto draw = [&g] (const juce::Image& image, int x, int y, int width, int height)
     {

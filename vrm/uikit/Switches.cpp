@@ -9,14 +9,16 @@ namespace vrm::UIKit
 {
 namespace
 {
-    // The switch artwork is 95 pixels thick: end caps 39 long, a middle piece 76 long that is stretched,
-    // and a 95-pixel thumb whose disc, shadow included, needs 87 pixels of the track (7 of them shadow).
+    // The switch artwork is 95 units thick: end caps 39 long, a middle piece 76 long that is stretched,
+    // and a 95-unit thumb whose disc, shadow included, needs 87 units of the track (7 of them shadow).
+    // Every piece is 95 units across the track, so its pixels across the track say how many pixels a
+    // unit it has.
     constexpr float artThickness = 95.0f, capLength = 39.0f, middleLength = 76.0f, thumbShadow = 7.0f;
 
     /** The thumb's disc is centred this far in from its picture's top and left edges. */
     constexpr float thumbDiscCentre = 43.0f;
 
-    /** How the thumb artwork sits on a track of each orientation, in artwork pixels: how far in from the
+    /** How the thumb artwork sits on a track of each orientation, in artwork units: how far in from the
         track's edge, how far a two-state switch's thumb is pulled back along the track (a sliding thumb
         always by 3), and how much of the track's length a sliding thumb leaves (a two-state switch always
         80). The upright pictures are drawn a little differently from the level ones, so the numbers
@@ -36,14 +38,22 @@ namespace
         float alongLow, alongHigh, acrossLow, acrossHigh;
     };
 
-    void drawImage (juce::Graphics& g, const juce::Image& image, float scaleX, float scaleY, float x, float y)
+    /** Draws a piece scaled by (scaleX, scaleY) screen pixels per artwork unit, its top left at (x, y);
+        `thickness` is its size in pixels across the track, which is 95 units. */
+    void drawImage (juce::Graphics& g, const juce::Image& image, int thickness, float scaleX, float scaleY, float x,
+                    float y)
     {
-        if (image.isValid())
-            g.drawImageTransformed (image, juce::AffineTransform::scale (scaleX, scaleY).translated (x, y));
+        if (! image.isValid() || thickness <= 0)
+            return;
+
+        const auto unitsPerPixel = artThickness / (float) thickness;
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (
+            image, juce::AffineTransform::scale (scaleX * unitsPerPixel, scaleY * unitsPerPixel).translated (x, y));
     }
 
     /** A switch's component seen along its track: the track's length, and m, screen pixels per artwork
-        pixel from its thickness. */
+        unit from its thickness. */
     struct TrackAxes
     {
         TrackAxes (Orientation o, const juce::Component& c)
@@ -58,9 +68,9 @@ namespace
                    float across) const
         {
             if (orientation == Orientation::horizontal)
-                drawImage (g, image, alongScale, acrossScale, along, across);
+                drawImage (g, image, image.getHeight(), alongScale, acrossScale, along, across);
             else
-                drawImage (g, image, acrossScale, alongScale, across, along);
+                drawImage (g, image, image.getWidth(), acrossScale, alongScale, across, along);
         }
 
         /** Start cap, stretched middle and end cap. With wholePixels the middle and the end cap start on
