@@ -2,6 +2,7 @@
 #include "editor/PanelStyle.h"
 #include "state/FactoryPrograms.h"
 #include "state/ParameterTable.h"
+#include "vrm/legacy/EditorScale.h"
 #include "vrm/uikit/Images.h"
 
 #include <BinaryData.h>
@@ -13,8 +14,22 @@ using vrm::UIKit::WidgetType;
 
 using PanelStyle::knobOf;
 
-/** The seed field's text is 12 units high. */
-constexpr float seedFontHeight = 12.0f;
+/** The seed field's text: 15 units high, but never below 9 pixels, so the small window reads it too. */
+juce::Font seedFontAt (float scale)
+{
+    return vrm::UIKit::Fonts::regular.withHeight (std::max (15.0f * scale, 9.0f));
+}
+
+/** The seed while Deterministic is off: dimmer than the white it has while it counts, but still legible. */
+const juce::Colour unusedSeed{ 0xff8c8c92 };
+
+/** Room a window leaves on its screen for the frame round it: the host's title bar and toolbars, or the
+    Standalone's title bar and transport. */
+constexpr int frameRoom = 100;
+
+/** What fills a window a host gave more room than the panel takes, and the line between the front plate
+    and what lies under it: the plate's shadowed lower edge. */
+const juce::Colour underPlate{ 0xff161618 };
 } // namespace
 
 BrakkelEditor::BrakkelEditor (const EditorConnection& c)
@@ -32,7 +47,9 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
     , tooltipWindow (this, 700)
     , delayCompensation (c.parameters)
 {
-    scale = flags.guiSize;
+    // A window never opens taller than its screen: the session keeps the size it asks for, for a larger
+    // screen, and this window shows at the largest size that fits.
+    scale = limitToScreen (flags.guiSize);
     focusRing.setScale (scale);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -128,7 +145,8 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
             (*widget)->button->setTooltip (text);
 
     updateSeedFieldEnablement();
-    randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
+    randomSeedField.input.disabledColour = unusedSeed;
+    randomSeedField.input.setFont (seedFontAt (scale));
     addAndMakeVisible (randomSeedField);
     addAndMakeVisible (diceButton);
     addAndMakeVisible (scope);
@@ -181,6 +199,9 @@ BrakkelEditor::BrakkelEditor (const EditorConnection& c)
 
     panelImage = juce::ImageCache::getFromMemory (BinaryData::panel_png, BinaryData::panel_pngSize);
     sizeWindow();
+    setConstrainer (&proportions);
+    setResizable (true, true);
+    modal.toFront (false); // over the corner grip too
 
     about.setText (vrm::composeAboutText ("brakkel", BRAKKEL_VERSION_STRING, connection.processor.wrapperType));
     modal.body.icon = juce::ImageCache::getFromMemory (BinaryData::about_png, BinaryData::about_pngSize);
@@ -373,18 +394,26 @@ void BrakkelEditor::applyValueBubbles()
         bubble->setDistance ((int) (distance * scale));
 }
 
-void BrakkelEditor::setScale (float newScale)
+void BrakkelEditor::applyScale (float newScale, bool remember)
 {
     scale = newScale;
-    flags.guiSize = newScale;
+
+    if (remember)
+        flags.guiSize = newScale;
+
     focusRing.setScale (scale);
-    randomSeedField.input.setFont (vrm::UIKit::Fonts::regular.withHeight (seedFontHeight * scale));
+    randomSeedField.input.setFont (seedFontAt (scale));
 
     for (auto* strip : strips)
         strip->setScale (scale);
 
-    sizeWindow();
     applyValueBubbles();
+}
+
+void BrakkelEditor::setScale (float newScale)
+{
+    applyScale (newScale, true);
+    sizeWindow();
     resized();
 }
 
@@ -399,10 +428,68 @@ int BrakkelEditor::getBaseHeight() const
     return flags.showWaveform ? height + scopeBaseHeight : height;
 }
 
+juce::Point<int> BrakkelEditor::sizeFor (float scaleToShow) const
+{
+    return { (int) (baseWidth * scaleToShow), (int) ((float) getBaseHeight() * scaleToShow) };
+}
+
+float BrakkelEditor::scaleToFit (int width, int height) const
+{
+    // Half a pixel over, so that the truncation in sizeFor gives back the whole pixels it was asked for.
+    const auto byWidth = ((float) width + 0.5f) / (float) baseWidth;
+    const auto byHeight = ((float) height + 0.5f) / (float) getBaseHeight();
+    return juce::jlimit (vrm::Legacy::smallestEditorScale, vrm::Legacy::largestEditorScale,
+                         std::min (byWidth, byHeight));
+}
+
+float BrakkelEditor::scaleForWindow (int width, int height) const
+{
+    // A size that holds the panel at its scale and meets one of its edges needs no new scale: it is the
+    // panel's own, or a host that did not follow a request to shrink. Anything else gets the largest scale
+    // that fits, so the panel is never cut or stretched.
+    const auto panel = getPanelSize();
+    const auto holds = panel.x <= width && panel.y <= height && (panel.x == width || panel.y == height);
+    return holds ? scale : scaleToFit (width, height);
+}
+
+float BrakkelEditor::limitToScreen (float wanted) const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds())
+                                      : displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+
+    if (display == nullptr || display->userArea.isEmpty())
+        return wanted;
+
+    const auto area = display->userArea;
+    return std::min (wanted, scaleToFit (area.getWidth(), area.getHeight() - frameRoom));
+}
+
 void BrakkelEditor::sizeWindow()
 {
-    // Keeps the window's position: only its size follows the scale, the strips and the scope strip.
-    setSize ((int) (baseWidth * scale), (int) ((float) getBaseHeight() * scale));
+    // Keeps the window's position: only its size follows the scale, the strips and the scope strip. The
+    // host and the corner grip may resize it between half and twice the large size, in proportion.
+    const auto smallest = sizeFor (vrm::Legacy::smallestEditorScale);
+    const auto largest = sizeFor (vrm::Legacy::largestEditorScale);
+    proportions.setSizeLimits (smallest.x, smallest.y, largest.x, largest.y);
+    proportions.setFixedAspectRatio ((double) baseWidth / (double) getBaseHeight());
+
+    const auto size = getPanelSize();
+    setSize (size.x, size.y);
+}
+
+void BrakkelEditor::Proportions::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&,
+                                              const juce::Rectangle<int>&, bool stretchingTop, bool stretchingLeft,
+                                              bool, bool)
+{
+    const auto size = editor.sizeFor (editor.scaleForWindow (bounds.getWidth(), bounds.getHeight()));
+
+    // The edge that is not dragged stays where it is.
+    bounds = { stretchingLeft ? bounds.getRight() - size.x : bounds.getX(),
+               stretchingTop ? bounds.getBottom() - size.y : bounds.getY(), size.x, size.y };
 }
 
 int BrakkelEditor::getPlateBottom() const
@@ -411,7 +498,7 @@ int BrakkelEditor::getPlateBottom() const
         if (strip->shown)
             return strip->getY();
 
-    return flags.showWaveform ? scope.getY() : getHeight();
+    return flags.showWaveform ? scope.getY() : getPanelSize().y;
 }
 
 void BrakkelEditor::toggleStrip (FoldingStrip& strip)
@@ -429,6 +516,10 @@ void BrakkelEditor::toggleShown (std::atomic<bool>& shownFlag, juce::Component& 
     const auto shown = ! shownFlag.load();
     shownFlag.exchange (shown);
 
+    // A part shown under the panel must not push the window off its screen.
+    if (const auto fitting = limitToScreen (scale); fitting < scale)
+        applyScale (fitting, false);
+
     sizeWindow();
     part.setVisible (shown);
     recordingNotice.update(); // it stands in for the scope
@@ -437,26 +528,43 @@ void BrakkelEditor::toggleShown (std::atomic<bool>& shownFlag, juce::Component& 
 
 void BrakkelEditor::paint (juce::Graphics& g)
 {
-    // A thin white separator between the panel picture and what lies under it (a strip or the scope): a
-    // band of 10 pixels, not scaled, above it, mostly under the picture.
-    if (const auto under = getPlateBottom(); under < getHeight())
+    const auto panel = getPanelSize();
+
+    // Room the host gave beyond the panel is filled, not stretched into.
+    if (panel.x < getWidth() || panel.y < getHeight())
     {
-        const auto band = juce::jmin (under, 10);
-        g.setColour (juce::Colours::white);
-        g.fillRect (0, under - band, getWidth(), band);
+        const juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion ({ panel.x, panel.y });
+        g.fillAll (underPlate);
     }
 
-    // The picture is 1200 × 368: the source rectangle is clipped to it, so it is drawn at the top with
-    // the same scale as the whole 1200 × 519 panel.
-    g.drawImage (panelImage, 0, 0, (int) (baseWidth * scale), (int) (baseHeightWithScope * scale), 0, 0, baseWidth,
-                 baseHeightWithScope);
+    // A thin dark line between the front plate and what lies under it (a strip or the scope): a band of 10
+    // pixels, not scaled, above it, mostly under the picture.
+    if (const auto under = getPlateBottom(); under < panel.y)
+    {
+        const auto band = juce::jmin (under, 10);
+        g.setColour (underPlate);
+        g.fillRect (0, under - band, panel.x, band);
+    }
+
+    // The picture holds the plate only, at its own resolution: the whole 1200 × 519 panel is mapped onto
+    // its pixels and clipped to them, so the plate is drawn at the top with the panel's scale.
+    const auto pixelsPerUnit = (float) panelImage.getWidth() / (float) baseWidth;
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (panelImage, 0, 0, panel.x, (int) (baseHeightWithScope * scale), 0, 0, panelImage.getWidth(),
+                 juce::roundToInt (baseHeightWithScope * pixelsPerUnit));
 }
 
 void BrakkelEditor::resized()
 {
+    // A size from outside (the host, the window manager, the corner grip) brings its own scale, which the
+    // session keeps.
+    if (const auto fitting = scaleForWindow (getWidth(), getHeight()); ! juce::exactlyEqual (fitting, scale))
+        applyScale (fitting, true);
+
     const auto s = scale;
-    const auto width = getWidth();
-    const auto height = getHeight();
+    const auto panel = getPanelSize();
+    const auto width = panel.x, height = panel.y;
 
     const auto centre = [s] (juce::Component* c, float cx, float cy, float w, float h)
     {
@@ -472,7 +580,7 @@ void BrakkelEditor::resized()
 
     const auto of = PanelStyle::componentOf;
 
-    modal.setBounds (0, 0, width, height);
+    modal.setBounds (getLocalBounds());
     centre (engageButton.get(), 139, 175, 260, 260);
     centre (of (tripletMode), 137, 334, 48, 28);
     centre (of (passThru), 137, 60, 48, 28);

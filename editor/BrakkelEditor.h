@@ -28,8 +28,14 @@ public:
 
 /** The plug-in window: every control on the front-plate picture, attached to its parameter, the strips
     the Options menu shows under it (the repeat shaping, the glitch preview), the scope along the bottom,
-    all scaled by one factor (0.5, 0.666 or 1). Geometry is written in units of a 1200 × 519 panel: the
-    front plate is 369 units tall, each strip that shows adds its own height, and the scope 150. */
+    all scaled by one factor, from half the large size to twice it (the Options menu offers 0.5, 0.666 and
+    1; the host's edge, the window manager's or the corner grip give any scale between). Geometry is written
+    in units of a 1200 × 519 panel: the front plate is 369 units tall, each strip that shows adds its own
+    height, and the scope 150.
+
+    The window keeps its proportions when it is resized. A host that gives it another size (one that does
+    not follow a resize request) gets the panel at the largest scale that fits, from the top left, with the
+    rest filled: nothing is ever stretched. */
 class BrakkelEditor final : public vrm::Legacy::AudioProcessorEditorWithModals
 {
 public:
@@ -43,6 +49,20 @@ public:
         the scale with the session. */
     void setScale (float newScale);
 
+    /** The window's size in pixels at a scale, for the strips and the scope that show now. */
+    juce::Point<int> sizeFor (float scaleToShow) const;
+
+    /** The largest scale whose window fits in width × height pixels, within the range the window takes. */
+    float scaleToFit (int width, int height) const;
+
+    /** The scale for a window of width × height pixels: the current one while its panel fits there and
+        meets one of its edges, otherwise the largest that fits. */
+    float scaleForWindow (int width, int height) const;
+
+    /** The panel's size at the current scale: the whole window, unless the host gave the window another
+        size; then the panel sits at the top left and the rest is filled. */
+    juce::Point<int> getPanelSize() const { return sizeFor (scale); }
+
     /** "Show waveform": shows or hides the scope strip and resizes the window to match. */
     void toggleWaveform();
 
@@ -52,7 +72,7 @@ public:
     /** The window's height in panel units: the front plate, the strips that show and the scope if it shows. */
     int getBaseHeight() const;
 
-    /** Where the strips and the scope begin under the front plate, in pixels; the window's height when
+    /** Where the strips and the scope begin under the front plate, in pixels; the panel's height when
         nothing shows under it. */
     int getPlateBottom() const;
 
@@ -110,6 +130,32 @@ public:
     std::vector<std::pair<std::unique_ptr<vrm::UIKit::ValueBubble>, float>> valueBubbles;
 
 private:
+    /** Sizes the window by the panel's proportions, fitting a size a host or a hand asks for. */
+    class Proportions final : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit Proportions (const BrakkelEditor& e)
+            : editor (e)
+        {
+        }
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                          bool stretchingBottom, bool stretchingRight) override;
+
+    private:
+        const BrakkelEditor& editor;
+    };
+
+    Proportions proportions{ *this };
+
+    /** Takes a new scale for everything inside the window, without resizing it; `remember` keeps it with
+        the session. */
+    void applyScale (float newScale, bool remember);
+
+    /** The scale at which the window fits on the screen it opens on, with room for the host's frame. */
+    float limitToScreen (float wanted) const;
+
     /** Flips the session's flag for a part under the front plate, shows or hides the part to match and
         resizes the window. */
     void toggleShown (std::atomic<bool>& shownFlag, juce::Component& part);

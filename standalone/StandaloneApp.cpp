@@ -46,7 +46,9 @@ public:
             new StandaloneContent (
                 processor, transport, [this] { return deviceStatus(); }, [this] { holder->showAudioSettingsDialog(); }),
             true);
-        setResizable (false, false);
+        // The window manager's edges resize the editor when it can be resized, and the window follows it.
+        const auto* content = dynamic_cast<StandaloneContent*> (getContentComponent());
+        setResizable (content != nullptr && content->editor->isResizable(), false);
         centreWithSize (getWidth(), getHeight());
     }
 

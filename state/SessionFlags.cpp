@@ -27,7 +27,7 @@ void SessionFlags::writeTo (juce::XmlElement& xml) const
 void SessionFlags::readFrom (const juce::XmlElement& xml)
 {
     // An absent or zero size means an old session, which opened at full size. Anything else the editor
-    // could not show (negative, not a number, huge) comes back as the nearest of its three sizes.
+    // could not show (negative, not a number, huge) comes back within the range the window scales over.
     const auto storedSize = vrm::Legacy::readDecimal (xml.getStringAttribute (guiSizeAttribute), false).value_or (0.0);
     guiSize = vrm::Legacy::sanitiseEditorScale (juce::exactlyEqual (storedSize, 0.0) ? 1.0 : storedSize, 1.0f);
 

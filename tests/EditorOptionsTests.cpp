@@ -75,9 +75,12 @@ TEST_F (EditorOptions, TheSeedFieldShowsWholeNumbersAndScalesItsFont)
     for (const auto& [value, text] : texts)
         EXPECT_EQ (editor->randomSeed (value), text);
 
-    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 12.0f * 0.666f);
+    // 15 units high, and never under 9 pixels.
+    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 15.0f * 0.666f);
     editor->setScale (1.0f);
-    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 12.0f);
+    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 15.0f);
+    editor->setScale (0.5f);
+    EXPECT_FLOAT_EQ (editor->randomSeedField.input.font.getHeight(), 9.0f);
 }
 
 TEST_F (EditorOptions, TheSeedFieldIsEnabledExactlyWhileDeterministicIsOn)

@@ -66,11 +66,11 @@ TEST_F (SettingsStore, AFolderNamedLikeADefaultFileIsNotADefault)
     EXPECT_FLOAT_EQ (p.guiSize, 0.666f);
 }
 
-TEST_F (SettingsStore, SizeDefaultAlwaysGivesOneOfTheThreeSizes)
+TEST_F (SettingsStore, SizeDefaultAlwaysGivesASizeTheWindowTakes)
 {
     const std::pair<const char*, float> cases[] = {
-        { "0.5", 0.5f },   { "0.666", 0.666f }, { "1", 1.0f },     { "0.7", 0.666f }, { "2.5", 1.0f },
-        { "1e300", 1.0f }, { "0", 0.666f },     { "abc", 0.666f }, { "-1", 0.666f },  { "nan", 0.666f },
+        { "0.5", 0.5f },   { "0.666", 0.666f }, { "1", 1.0f },     { "0.7", 0.7f },  { "2.5", 2.0f },
+        { "1e300", 2.0f }, { "0", 0.666f },     { "abc", 0.666f }, { "-1", 0.666f }, { "nan", 0.666f },
     };
 
     for (const auto& [text, scale] : cases)
@@ -138,13 +138,15 @@ TEST (SettingsFiles, AFailedAtomicWriteLeavesTheOldFile)
     folder.deleteRecursively();
 }
 
-TEST (SettingsFiles, ScalesAreBroughtToTheEditorsSizes)
+TEST (SettingsFiles, ScalesAreBroughtIntoTheRangeTheWindowTakes)
 {
     using vrm::Legacy::sanitiseEditorScale;
     EXPECT_EQ (sanitiseEditorScale (0.6660000085830688, 1.0f), 0.666f);
     EXPECT_EQ (sanitiseEditorScale (0.5, 1.0f), 0.5f);
+    EXPECT_EQ (sanitiseEditorScale (0.8125, 1.0f), 0.8125f); // a size dragged to, kept as it is
+    EXPECT_EQ (sanitiseEditorScale (1.75, 1.0f), 1.75f);
     EXPECT_EQ (sanitiseEditorScale (0.1, 1.0f), 0.5f);
-    EXPECT_EQ (sanitiseEditorScale (1000.0, 0.5f), 1.0f);
+    EXPECT_EQ (sanitiseEditorScale (1000.0, 0.5f), 2.0f);
     EXPECT_EQ (sanitiseEditorScale (-1.0, 0.5f), 0.5f);
     EXPECT_EQ (sanitiseEditorScale (std::numeric_limits<double>::infinity(), 0.5f), 0.5f);
     EXPECT_EQ (sanitiseEditorScale (std::numeric_limits<double>::quiet_NaN(), 0.666f), 0.666f);

@@ -11,15 +11,7 @@ float sanitiseEditorScale (double scale, float fallback)
     if (! std::isfinite (scale) || scale <= 0.0)
         return fallback;
 
-    // Clamped first: far outside the range, every size is equally far away in double precision.
-    scale = juce::jlimit ((double) editorScales[0], (double) editorScales[2], scale);
-    auto best = editorScales[0];
-
-    for (const auto candidate : editorScales)
-        if (std::abs (scale - (double) candidate) < std::abs (scale - (double) best))
-            best = candidate;
-
-    return best;
+    return (float) juce::jlimit ((double) smallestEditorScale, (double) largestEditorScale, scale);
 }
 
 juce::String formatScale (float scale)

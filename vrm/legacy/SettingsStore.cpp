@@ -52,8 +52,8 @@ std::optional<bool> SettingsStore::readMidiDefault() const
 
 std::optional<float> SettingsStore::readSizeDefault() const
 {
-    // The menu only ever writes 0.5, 0.666 or 1. Anything else, a text that is not a number included,
-    // keeps the medium size rather than opening a window of no size at all.
+    // A size the window cannot take comes into its range; a text that is not a number keeps the medium
+    // size rather than opening a window of no size at all.
     if (const auto text = readDefaultFile (getSizeDefaultFile()))
         return sanitiseEditorScale (readDecimal (*text, false).value_or (0.0), editorScales[1]);
 
