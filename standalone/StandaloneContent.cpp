@@ -3,8 +3,8 @@
 StandaloneContent::StandaloneContent (juce::AudioProcessor& processor, TransportPlayHead& transport,
                                       std::function<DeviceNotice::Status()> readDeviceStatus,
                                       const std::function<void()>& showSettings)
-    : bar (transport, showSettings)
-    , notice (std::move (readDeviceStatus), showSettings)
+    : bar (transport, showSettings, [readDeviceStatus] { return readDeviceStatus().deviceRunning; })
+    , notice (readDeviceStatus, showSettings)
 {
     addAndMakeVisible (bar);
     addChildComponent (notice);
@@ -47,8 +47,10 @@ void StandaloneContent::resized()
     if (notice.isVisible())
         notice.setBounds (area.removeFromTop (DeviceNotice::height));
 
+    // A window resized by hand gives the editor the room, and it takes the largest size that keeps its
+    // proportions there; the window then follows the editor.
     if (! fitting)
-        editor->setBounds (area);
+        editor->setBoundsConstrained (area);
 }
 
 void StandaloneContent::childBoundsChanged (juce::Component* child)

@@ -136,8 +136,10 @@ void TempoSlider::lookAndFeelChanged()
         child->setWantsKeyboardFocus (false);
 }
 
-TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings)
+TransportBar::TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings,
+                            std::function<bool()> deviceRuns)
     : transport (transportToControl)
+    , deviceRunning (std::move (deviceRuns))
 {
     // Keyboard users reach the transport first, before the plug-in's panel: Tab goes play, tempo, settings,
     // then on into the panel. None of them takes the space bar for itself, so it still plays and stops
@@ -189,7 +191,9 @@ TransportBar::~TransportBar()
 
 void TransportBar::togglePlay()
 {
-    transport.togglePlay();
+    if (transport.isPlaying() || deviceRunning())
+        transport.togglePlay();
+
     refresh();
 }
 
@@ -216,6 +220,11 @@ void TransportBar::timerCallback()
 
 void TransportBar::refresh()
 {
+    const auto running = deviceRunning();
+
+    if (! running && transport.isPlaying())
+        transport.stop();
+
     const auto playing = transport.isPlaying();
     playButton.setButtonText (playing ? "Stop" : "Play");
     playButton.setToggleState (playing, juce::dontSendNotification);
@@ -224,7 +233,8 @@ void TransportBar::refresh()
         tempoSlider.setValue (transport.getTempo(), juce::dontSendNotification);
 
     const auto [bar, beat] = transport.getBarAndBeat();
-    position.setText (playing ? "bar " + juce::String (bar) + "  beat " + juce::String (beat)
-                              : juce::String ("stopped"),
+    position.setText (playing   ? "bar " + juce::String (bar) + "  beat " + juce::String (beat)
+                      : running ? juce::String ("stopped")
+                                : juce::String ("no audio device"),
                       juce::dontSendNotification);
 }

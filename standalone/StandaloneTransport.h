@@ -98,12 +98,16 @@ public:
     void lookAndFeelChanged() override;
 };
 
-/** The strip above the plug-in's editor: play/stop, the tempo, the bar and beat, and the audio settings. */
+/** The strip above the plug-in's editor: play/stop, the tempo, the bar and beat, and the audio settings.
+    Without a running audio device nothing moves the transport on, so it does not start: Play stays Play
+    and the strip says why, and a device that stops stops the transport. */
 class TransportBar final : public juce::Component, private juce::Timer
 {
 public:
-    /** `showSettings` opens the audio and MIDI device settings. */
-    TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings);
+    /** `showSettings` opens the audio and MIDI device settings; `deviceRunning` says whether an audio
+        device runs. */
+    TransportBar (TransportPlayHead& transportToControl, std::function<void()> showSettings,
+                  std::function<bool()> deviceRunning);
     ~TransportBar() override;
 
     static constexpr int height = 40;
@@ -111,14 +115,21 @@ public:
     /** Play/stop; the window calls it for the space bar. */
     void togglePlay();
 
+    /** What the strip shows in the middle: the bar and beat, "stopped", or why it cannot play. */
+    juce::String getPositionText() const { return position.getText(); }
+    bool showsPlaying() const { return playButton.getToggleState(); }
+
+    /** Reads the transport and the device now; a timer does it often. */
+    void refresh();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
     void timerCallback() override;
-    void refresh();
 
     TransportPlayHead& transport;
+    std::function<bool()> deviceRunning;
     juce::TextButton playButton;
     juce::Label tempoLabel{ {}, "Tempo" };
     TempoSlider tempoSlider;

@@ -3,6 +3,7 @@
 
 #include "WidgetTestSupport.h"
 #include "standalone/DeviceNotice.h"
+#include "standalone/StandaloneTransport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -95,4 +96,29 @@ TEST (StandaloneDevices, TheNoticeFollowsTheDeviceAndOpensTheSettings)
     notice.refresh();
     EXPECT_TRUE (notice.isVisible());
     EXPECT_EQ (showsAndHides, 2);
+}
+
+TEST (StandaloneDevices, WithoutARunningDeviceTheTransportDoesNotPretendToPlay)
+{
+    TransportPlayHead transport;
+    auto running = false;
+    TransportBar bar (
+        transport, [] {}, [&] { return running; });
+
+    // Nothing would move the time on: Play stays Play and the strip says why.
+    bar.togglePlay();
+    EXPECT_FALSE (transport.isPlaying());
+    EXPECT_FALSE (bar.showsPlaying());
+    EXPECT_EQ (bar.getPositionText(), "no audio device");
+
+    running = true;
+    bar.togglePlay();
+    EXPECT_TRUE (transport.isPlaying());
+    EXPECT_EQ (bar.getPositionText(), "bar 1  beat 1");
+
+    // The device stops while playing (unplugged, or its server went): so does the transport.
+    running = false;
+    bar.refresh();
+    EXPECT_FALSE (transport.isPlaying());
+    EXPECT_EQ (bar.getPositionText(), "no audio device");
 }
