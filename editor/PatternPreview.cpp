@@ -57,6 +57,7 @@ PatternPreview::PatternPreview (const EditorConnection& connectionToUse)
     , forecast ((size_t) capacity)
     , labelFont (vrm::UIKit::Fonts::semiBold)
     , hintFont (vrm::UIKit::Fonts::regular)
+    , footFont (vrm::UIKit::Fonts::regular)
 {
     // Both lanes hold their most glitches from the start: working the lane out never allocates.
     shown.entries.reserve ((size_t) capacity);
@@ -88,6 +89,7 @@ void PatternPreview::setScale (float newScale)
     // Never smaller than ten pixels, so the bar numbers read at the smallest window too.
     labelFont = vrm::UIKit::Fonts::semiBold.withHeight (juce::jmax (10.0f, 13.0f * scale));
     hintFont = vrm::UIKit::Fonts::regular.withHeight (juce::jmax (10.0f, 13.0f * scale));
+    footFont = vrm::UIKit::Fonts::regular.withHeight (juce::jmax (8.0f, 11.0f * scale));
     updateTexts();
     repaint();
 }
@@ -321,7 +323,7 @@ void PatternPreview::updateTexts()
         barLabels[bar] = (int) bar < lane.bars ? juce::String (lane.firstBar + (std::int64_t) bar + 1) : juce::String();
 
     const auto pattern =
-        lane.span > 0 ? "pattern of " + ParameterTexts::pattern (lane.settings.pattern) : juce::String ("free");
+        lane.span > 0 ? "pattern of " + ParameterTexts::pattern (lane.settings.pattern) : juce::String ("FREE");
     const auto seed = "seed " + juce::String (lane.settings.randomSeed);
 
     switch (lane.source)
@@ -344,7 +346,7 @@ void PatternPreview::updateTexts()
             break;
     }
 
-    statusWidth = juce::GlyphArrangement::getStringWidth (labelFont, status);
+    statusWidth = juce::GlyphArrangement::getStringWidth (footFont, status);
     hintWidth = juce::GlyphArrangement::getStringWidth (hintFont, hint);
 }
 
@@ -439,12 +441,14 @@ void PatternPreview::paint (juce::Graphics& g)
     const auto& lane = shown;
     g.fillAll (juce::Colour (ScopeColours::background));
 
-    // A row for the bar numbers and the lane's state along the top, the lane below it.
+    // A row for the bar numbers along the top, the lane, and a row under it with what the colours mean and
+    // the lane's state.
     const auto pad = juce::jmax (2.0f, 4.0f * scale);
-    const auto labelHeight = labelFont.getHeight() + pad * 0.5f;
+    const auto labelHeight = labelFont.getHeight() + pad * 0.5f, footHeight = footFont.getHeight() + pad * 0.5f;
     const auto area = getLocalBounds().toFloat().reduced (pad, pad * 0.5f);
     const auto labels = area.withHeight (labelHeight);
-    const auto laneArea = area.withTrimmedTop (labelHeight);
+    const auto foot = area.withTrimmedTop (area.getHeight() - footHeight);
+    const auto laneArea = area.withTrimmedTop (labelHeight).withTrimmedBottom (footHeight);
 
     if (laneArea.getWidth() < 1.0f || laneArea.getHeight() < 1.0f)
         return;
@@ -507,24 +511,40 @@ void PatternPreview::paint (juce::Graphics& g)
             juce::Rectangle<float> (std::round (x - lineWidth * 0.5f), top, std::round (lineWidth), bottom - top));
     }
 
-    // Bar numbers over their bars, as a host counts them; the lane's state on the right.
+    // Bar numbers over their bars, as a host counts them.
     g.setFont (labelFont);
     g.setColour (juce::Colour (ScopeColours::waveform));
-    const auto statusRoom = juce::jmin (labels.getWidth() * 0.5f, statusWidth + pad);
     const auto barWidth = laneArea.getWidth() / (float) lane.bars;
 
     for (int bar = 0; bar < lane.bars && bar < (int) barLabels.size(); ++bar)
     {
         const auto x = painter.xOf ((double) bar * lane.slicesPerBar) + pad;
-        const auto room = juce::jmin (barWidth - pad, labels.getRight() - statusRoom - x);
-
-        if (room > labelFont.getHeight())
-            g.drawText (barLabels[(size_t) bar], juce::Rectangle<float> (x, labels.getY(), room, labels.getHeight()),
-                        juce::Justification::centredLeft, false);
+        g.drawText (barLabels[(size_t) bar],
+                    juce::Rectangle<float> (x, labels.getY(), barWidth - pad, labels.getHeight()),
+                    juce::Justification::centredLeft, false);
     }
 
-    g.drawText (status, labels.withTrimmedLeft (labels.getWidth() - statusRoom), juce::Justification::centredRight,
-                true);
+    // Under the lane: what its colours mean on the left, its state on the right, shortened where the
+    // window leaves too little room for all of it.
+    g.setFont (footFont);
+    const auto swatch = footFont.getHeight() * 0.6f;
+    auto legendRight = foot.getX();
+
+    for (const auto& [colour, words] : legend())
+    {
+        const auto wordsWidth = juce::GlyphArrangement::getStringWidth (footFont, words);
+        g.setColour (colour);
+        g.fillRect (juce::Rectangle<float> (legendRight, foot.getCentreY() - swatch * 0.5f, swatch, swatch));
+        g.setColour (juce::Colour (ScopeColours::waveform));
+        g.drawText (
+            words,
+            juce::Rectangle<float> (legendRight + swatch * 1.5f, foot.getY(), wordsWidth + 1.0f, foot.getHeight()),
+            juce::Justification::centredLeft, false);
+        legendRight += swatch * 1.5f + wordsWidth + swatch * 2.0f;
+    }
+
+    g.drawText (status, foot.withTrimmedLeft (juce::jmax (0.0f, legendRight - foot.getX())),
+                juce::Justification::centredRight, true);
 
     if (hint.isNotEmpty())
     {
@@ -538,6 +558,16 @@ void PatternPreview::paint (juce::Graphics& g)
         g.setFont (hintFont);
         g.drawFittedText (hint, plate.toNearestInt(), juce::Justification::centred, 2);
     }
+}
+
+std::vector<std::pair<juce::Colour, juce::String>> PatternPreview::legend()
+{
+    GlitchMark forward, reversed;
+    reversed.forward = false;
+    return { { GlitchLanePainter::colourOf (forward), "forward" },
+             { GlitchLanePainter::colourOf (reversed), "reversed" },
+             { juce::Colour (ScopeColours::repeat), "repeat" },
+             { GlitchLanePainter::footColourOf (forward), "random slice" } };
 }
 
 //==============================================================================

@@ -105,6 +105,9 @@ private:
     void appendForecast (int count, std::int64_t before = std::numeric_limits<std::int64_t>::max());
     void endEachAtTheNext (std::int64_t end);
     void updateTexts();
+
+    /** What the lane's colours mean, in the order the legend under it shows them. */
+    static std::vector<std::pair<juce::Colour, juce::String>> legend();
     bool showsTheSameAs (const Lane& other) const noexcept; // but for the play position
     bool sameTexts (const Lane& other) const noexcept;
 
@@ -115,7 +118,7 @@ private:
     std::vector<ForecastGlitch> forecast;
 
     float scale = 1.0f;
-    juce::Font labelFont, hintFont;
+    juce::Font labelFont, hintFont, footFont;
     std::array<juce::String, 8> barLabels;
     juce::String status, hint;
     float statusWidth = 0.0f, hintWidth = 0.0f;

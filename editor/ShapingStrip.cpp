@@ -56,6 +56,10 @@ ShapingStrip::ShapingStrip (juce::AudioProcessorValueTreeState& parameters, std:
     if (auto* knob = PanelStyle::knobOf (filterFrequency))
         knob->pointerFollowsSkew = true;
 
+    if (filterMode != nullptr)
+        namePositions (filterMode->slider.get(), juce::StringArray (ShapingLayout::typeNames),
+                       ShapingLayout::typeNamesY);
+
     // The focus ring hugs the long track of the type switch as closely as it does the panel's short
     // switches (about 3 units out), clear of the names printed over its positions.
     if (auto* type = filterMode->getComponent())
@@ -77,6 +81,18 @@ ShapingStrip::ShapingStrip (juce::AudioProcessorValueTreeState& parameters, std:
         if (*widget != nullptr && (*widget)->slider != nullptr)
             (*widget)->slider->setTooltip (text);
 
+    for (const auto* widget : { &filterFrequency, &filterResonance, &filterSweep })
+        if (*widget != nullptr && (*widget)->slider != nullptr)
+            filterTooltips.push_back ({ widget, (*widget)->slider->getTooltip() });
+
+    // Presets, automation and the switch itself all switch the filter on and off.
+    if (auto* parameter = parameters.getParameter (ParameterIDs::filterMode))
+    {
+        filterFollower = std::make_unique<juce::ParameterAttachment> (*parameter, [this, parameter] (float)
+                                                                      { showFilterOn (parameter->getValue() > 0.0f); });
+        showFilterOn (parameter->getValue() > 0.0f);
+    }
+
     int position = 1;
 
     for (const auto* widget : controls())
@@ -85,6 +101,16 @@ ShapingStrip::ShapingStrip (juce::AudioProcessorValueTreeState& parameters, std:
 }
 
 ShapingStrip::~ShapingStrip() = default;
+
+void ShapingStrip::showFilterOn (bool on)
+{
+    for (const auto& [widget, tooltip] : filterTooltips)
+    {
+        auto& knob = *(*widget)->slider;
+        knob.setAlpha (on ? 1.0f : offFilterAlpha);
+        knob.setTooltip (on ? tooltip : tooltip + " The filter is off: choose Low, Band or High to hear it.");
+    }
+}
 
 std::vector<const ShapingStrip::Widget*> ShapingStrip::controls() const
 {

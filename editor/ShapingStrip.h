@@ -20,7 +20,18 @@ public:
     using Widget = std::unique_ptr<vrm::UIKit::ParameterWidget>;
     Widget repeatPitch, repeatDecay, repeatGate, filterMode, filterFrequency, filterResonance, filterSweep;
 
+    /** How much of their light the filter's knobs keep while the filter is off. */
+    static constexpr float offFilterAlpha = 0.4f;
+
 private:
+    /** Dims the filter's knobs while the filter is off, and says so in their tooltips; they stay free to
+        turn, so a filter can be set up before it is switched on. */
+    void showFilterOn (bool on);
+
+    /** The filter's knobs with what their tooltips say while the filter is on. */
+    std::vector<std::pair<const Widget*, juce::String>> filterTooltips;
+    std::unique_ptr<juce::ParameterAttachment> filterFollower;
+
     /** Every control, in reading order, which is also the keyboard's. */
     std::vector<const Widget*> controls() const;
 

@@ -347,7 +347,7 @@ TEST (PatternPreview, SaysTheGlitchesInWords)
         ASSERT_FALSE (lane.entries.empty());
         EXPECT_TRUE (rig.preview.describe (lane.entries[0]).startsWith (c.words))
             << rig.preview.describe (lane.entries[0]);
-        EXPECT_TRUE (rig.preview.describe().startsWith ("Stopped. A start from the beginning plays, seed 23, free: "
+        EXPECT_TRUE (rig.preview.describe().startsWith ("Stopped. A start from the beginning plays, seed 23, FREE: "
                                                         "Bar 1, slice 1: " +
                                                         juce::String (c.words)))
             << rig.preview.describe();
@@ -361,7 +361,7 @@ TEST (PatternPreview, SaysTheGlitchesInWords)
     rig.playUntil (6000);
     rig.preview.update();
     EXPECT_TRUE (rig.preview.describe().startsWith (
-        "Playing, free, seed 23. Now bar 1, slice 1: the input (nothing recorded to play yet), 4 slices. Bar 1, "
+        "Playing, FREE, seed 23. Now bar 1, slice 1: the input (nothing recorded to play yet), 4 slices. Bar 1, "
         "slice 5: reversed"))
         << rig.preview.describe();
 
@@ -448,22 +448,26 @@ TEST (PatternPreview, PaintsLegiblyAtEverySize)
                 juce::PNGImageFormat().writeImageToStream (image, out);
             }
 
-            // The bar numbers and the lane's state in the row along the top, the glitches in their colours
-            // below it.
+            // The bar numbers in the row along the top, the glitches in their colours below it, and the
+            // legend with the lane's state in the row under them.
             const auto all = image.getBounds();
             const auto labelHeight = (int) (juce::jmax (10.0f, 13.0f * scale));
+            const auto footHeight = (int) (juce::jmax (8.0f, 11.0f * scale));
             const auto labelRow = all.withHeight (labelHeight);
-            const auto laneRows = all.withTrimmedTop (labelHeight + 2);
+            const auto footRow = all.withTrimmedTop (all.getHeight() - footHeight - 2);
+            const auto laneRows = all.withTrimmedTop (labelHeight + 2).withTrimmedBottom (footHeight + 2);
             const auto lettering = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
-            const auto glitchPixels =
-                count (image, all, is (ScopeColours::forward)) + count (image, all, is (ScopeColours::reverse));
+            const auto glitchPixels = count (image, laneRows, is (ScopeColours::forward)) +
+                                      count (image, laneRows, is (ScopeColours::reverse));
             EXPECT_GT (count (image, labelRow, lettering), 8) << "lettering in the top row";
+            EXPECT_GT (count (image, footRow, lettering), 20) << "the legend and the lane's state under it";
+            EXPECT_GT (count (image, footRow, is (ScopeColours::repeat)), 4) << "the legend's swatches";
 
             if (scene == Scene::unseeded)
             {
                 // Nothing to show but the words that say why.
                 EXPECT_EQ (glitchPixels, 0);
-                EXPECT_GT (count (image, laneRows, lettering), 40) << "the hint across the lane";
+                EXPECT_GT (count (image, laneRows, lettering), 20) << "the hint across the lane";
                 continue;
             }
 
@@ -473,7 +477,7 @@ TEST (PatternPreview, PaintsLegiblyAtEverySize)
             if (scene == Scene::playingFree)
             {
                 // The play position, a white line down the lane.
-                EXPECT_GT (count (image, all, is (ScopeColours::playHead)), image.getHeight() / 2);
+                EXPECT_GT (count (image, laneRows, is (ScopeColours::playHead)), laneRows.getHeight() / 2);
             }
             else
             {
