@@ -341,9 +341,24 @@ void MetalKnob::paint (juce::Graphics& g)
 
     if (showIndicator)
     {
-        g.setOpacity (isEnabled() ? 1.0f : 0.25f);
+        const auto opacity = isEnabled() ? 1.0f : 0.25f;
+        g.setOpacity (opacity);
         drawImageWith (g, indicatorImage, turn);
         g.setOpacity (1.0f);
+
+        // The picture's line, 6.4 pixels of 370 wide, all but vanishes on a small knob: a line of the
+        // picture's own colour, never thinner than one and a half pixels, keeps the pointer in sight.
+        constexpr float lineWidth = 6.4f, lineFrom = 42.0f, lineTo = 96.0f;
+
+        if (const auto s = getArtScale(); lineWidth * s < smallestIndicatorPixels && indicatorImage.isValid())
+        {
+            const auto centre = geometry.centre;
+            const auto ink = indicatorImage.getPixelAt ((int) centre, (int) (centre - (lineFrom + lineTo) * 0.5f));
+            juce::Line<float> line (centre, centre - lineFrom, centre, centre - lineTo);
+            line.applyTransform (turn);
+            g.setColour (ink.withMultipliedAlpha (opacity));
+            g.drawLine (line, smallestIndicatorPixels);
+        }
     }
 
     drawMarkRing (g);

@@ -186,6 +186,9 @@ public:
 
     bool showIndicator = true;
 
+    /** The indicator line is never drawn thinner than this, in pixels. */
+    static constexpr float smallestIndicatorPixels = 1.5f;
+
     /** The indicator line; the editor may re-tint it at construction. */
     juce::Image indicatorImage;
 

@@ -40,11 +40,25 @@ void ValueBubble::show()
         return;
 
     text = slider.getTextFromValue (slider.getValue());
-    setAllowedPlacement (slider.getLookAndFeel().getSliderPopupPlacement (slider));
+    const auto target = parent->getLocalArea (&slider, slider.getLocalBounds());
+
+    // The side the look and feel asks for, unless the bubble would not fit there inside the window (a
+    // control near its edge): then the other side, so no value is ever cut.
+    auto placement = slider.getLookAndFeel().getSliderPopupPlacement (slider);
+    int contentWidth = 0, contentHeight = 0;
+    getContentSize (contentWidth, contentHeight);
+    const auto needed = contentWidth + 2 * (distance + 1);
+
+    if (placement == juce::BubbleComponent::left && target.getX() < needed)
+        placement = juce::BubbleComponent::right;
+    else if (placement == juce::BubbleComponent::right && parent->getWidth() - target.getRight() < needed)
+        placement = juce::BubbleComponent::left;
+
+    setAllowedPlacement (placement);
 
     // The arrow's tip touches the slider and the arrow is as long as the distance; the bubble's own
     // bounds reach a pixel further so the tip is never cut off.
-    setPosition (parent->getLocalArea (&slider, slider.getLocalBounds()), distance + 1, distance);
+    setPosition (target, distance + 1, distance);
     setVisible (true);
     repaint();
 }
