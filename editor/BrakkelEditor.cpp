@@ -25,7 +25,7 @@ const juce::Colour unusedSeed{ 0xff8c8c92 };
 
 /** Room a window leaves on its screen for the frame round it: the host's title bar and toolbars, or the
     Standalone's title bar and transport. */
-constexpr int frameRoom = 100;
+constexpr int frameRoom = 120;
 
 /** What fills a window a host gave more room than the panel takes, and the line between the front plate
     and what lies under it: the plate's shadowed lower edge. */

@@ -520,6 +520,20 @@ TEST_F (EditorFixture, PaintsAtEveryScaleAndClosesCleanly)
         }
     }
 
+    // The front plate alone, its strips folded away, at each of the Options menu's sizes.
+    processor.showShaping = false;
+    processor.showPreview = false;
+
+    for (const auto scale : { 0.5f, 0.666f, 1.0f })
+    {
+        processor.guiSize = scale;
+        const auto editor = open();
+        write (snapshot (*editor), "editor-folded-" + juce::String (scale) + ".png");
+    }
+
+    processor.showShaping = true;
+    processor.showPreview = true;
+
     // Two windows of two instances: closing the first leaves the second drawing in the same style.
     BrakkelAudioProcessor other;
     auto first = open();

@@ -53,7 +53,7 @@ constexpr int patternStop = standaloneStops, sweepStop = patternStop - 1, filter
 constexpr float sweepStep = 0.04f;
 
 /** The same panel in a plug-in window, without the transport. */
-constexpr int pluginBufferStop = bufferStop - 3, pluginRandomStop = randomStop - 3;
+constexpr int pluginBufferStop = bufferStop - 3, pluginRandomStop = randomStop - 3, pluginOptionsStop = optionsStop - 3;
 
 /** The Random knob's step from the keyboard: a hundredth of its 0 to 100 range. */
 constexpr float randomStep = 1.0f;
@@ -136,6 +136,62 @@ int differences (const Picture& a, const Picture& b)
         count += a.pixels[i] != b.pixels[i] ? 1 : 0;
 
     return count;
+}
+
+/** The panel's dark grey: its brushed plates and the scope's ground, not the black or the near-black a
+    host or the window fills round the panel with, nor a host's light window. */
+bool isPanelGrey (std::uint32_t rgb)
+{
+    const auto red = (int) ((rgb >> 16) & 0xff), green = (int) ((rgb >> 8) & 0xff), blue = (int) (rgb & 0xff);
+    const auto high = std::max ({ red, green, blue }), low = std::min ({ red, green, blue });
+    return high >= 29 && high <= 100 && high - low < 16;
+}
+
+/** Where the panel is on a picture of its window: round the rows whose grey reaches past the narrowest
+    panel's middle (a host's menu bar does not). */
+Box panelOn (const Picture& picture)
+{
+    int left = picture.width, top = -1, right = -1, bottom = -1;
+
+    for (int y = 0; y < picture.height; ++y)
+    {
+        int first = -1, last = -1;
+
+        for (int x = 0; x < picture.width; ++x)
+            if (isPanelGrey (picture.at (x, y)))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+
+        if (last < narrowestWindow / 2)
+            continue;
+
+        left = std::min (left, first);
+        right = std::max (right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+
+    return right < 0 ? Box{} : Box{ left, top, right - left + 1, bottom - top + 1 };
+}
+
+/** Waits until the window's picture has held still for a moment; that picture. */
+Picture settledPicture (window_test::WindowId window)
+{
+    Picture previous;
+    int still = 0;
+
+    for (const auto deadline = std::chrono::steady_clock::now() + windowTimeout;
+         still < 5 && std::chrono::steady_clock::now() < deadline;)
+    {
+        std::this_thread::sleep_for (100ms);
+        auto now = desktop().picture (window);
+        still = differences (now, previous) == 0 ? still + 1 : 0;
+        previous = std::move (now);
+    }
+
+    return previous;
 }
 
 std::string describe (const Box& box)
@@ -226,6 +282,22 @@ public:
 
     Box ring() { return ringOn (desktop().picture (window), withoutRing); }
 
+    /** Takes the window as it is now for the picture without a ring, but for the ring itself (and a little
+        round it), which keeps what it was: for a key that changed more of the window than the control. */
+    void retakeWithoutRing (const Box& ringNow)
+    {
+        auto now = desktop().picture (window);
+
+        if (now.width != withoutRing.width || now.height != withoutRing.height)
+            return;
+
+        for (int y = std::max (0, ringNow.y - 4); y < std::min (now.height, ringNow.y + ringNow.height + 4); ++y)
+            for (int x = std::max (0, ringNow.x - 4); x < std::min (now.width, ringNow.x + ringNow.width + 4); ++x)
+                now.pixels[(size_t) (y * now.width + x)] = withoutRing.at (x, y);
+
+        withoutRing = std::move (now);
+    }
+
     /** After a failure, the window as it is and as it was without a ring, for people to look at. */
     void keepPicturesIfFailed()
     {
@@ -307,12 +379,20 @@ protected:
 
     void TearDown() override { keepPicturesIfFailed(); }
 
-    void open (const std::string& name)
+    /** Opens a fresh Standalone; `sizeDefault` is the size a musician saved as the default, if any. */
+    void open (const std::string& name, const std::string& sizeDefault = {})
     {
         home = workFolder() / ("home-" + name);
         fs::remove_all (home);
         fs::create_directories (home);
         setenv ("HOME", home.c_str(), 1);
+
+        if (! sizeDefault.empty())
+        {
+            const auto folder = home / ".config/Application Support/vorralune/brakkel";
+            fs::create_directories (folder);
+            std::ofstream (folder / ".uidefault") << sizeDefault;
+        }
 
         app = std::make_unique<Program> (std::vector<std::string>{ environment ("BRAKKEL_STANDALONE") },
                                          workFolder() / (name + ".log"));
@@ -334,8 +414,8 @@ protected:
     }
 
     /** Closes the window as a keyboard user does (Alt+F4 asks the window manager to close it); the
-        Standalone keeps its session in its settings file as it quits. The parameters it kept. */
-    std::map<std::string, float> quitAndReadTheSession()
+        Standalone keeps its session in its settings file as it quits. The session it kept. */
+    std::string quitAndReadTheSessionBlob()
     {
         const auto settings = quitAndReadTheSettings();
         std::smatch state;
@@ -346,8 +426,11 @@ protected:
             return {};
         }
 
-        return parametersIn (decodeSettingsBlock (state[1].str()).value_or (""));
+        return decodeSettingsBlock (state[1].str()).value_or ("");
     }
+
+    /** The parameters of the session the Standalone kept as it quit. */
+    std::map<std::string, float> quitAndReadTheSession() { return parametersIn (quitAndReadTheSessionBlob()); }
 
     /** Every parameter as a fresh Standalone keeps it when closed at once. */
     static const std::map<std::string, float>& defaults()
@@ -470,6 +553,9 @@ TEST_F (Standalone, ShiftTabReachesTheStripsUnderThePanelWhoseKeysTurnAndSwitch)
     const auto unswitched = desktop().picture (window);
     desktop().key ("Right");
     waitForRing ([&] (const Box&) { return differences (desktop().picture (window), unswitched) > 0; });
+
+    // The filter's knobs light up as the filter comes on, their marks in the ring's orange.
+    retakeWithoutRing (rings.back());
 
     // Tab back round past the sweep to the Pattern switch, which the right arrow moves from Free to one
     // bar; the lane beside it shows the pattern.
@@ -595,6 +681,57 @@ TEST_F (Standalone, TheAboutPanelOpenedAndClosedFromTheKeyboardGivesTheFocusBack
     EXPECT_NE (next, options);
 }
 
+/** The Standalone of a musician who saved the large size as the default, on a laptop's screen. */
+class StandaloneAtLarge : public Standalone
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (desktop().problem().empty()) << desktop().problem();
+        ASSERT_TRUE (fs::exists (environment ("BRAKKEL_STANDALONE"))) << "BRAKKEL_STANDALONE names no program";
+        open (::testing::UnitTest::GetInstance()->current_test_info()->name(), "1");
+    }
+};
+
+TEST_F (StandaloneAtLarge, OpensWhollyOnTheScreenAndItsCornerResizesItInProportion)
+{
+    // Large with both strips is 751 pixels high, the Standalone's transport and notice come on top: more
+    // than the screen holds. The window opens smaller, with its frame wholly on the screen.
+    const auto frame = desktop().frameOnScreen (window);
+    const auto screen = desktop().screen();
+    EXPECT_GE (frame.x, 0) << window_test::toString (frame);
+    EXPECT_GE (frame.y, 0) << window_test::toString (frame);
+    EXPECT_LE (frame.x + frame.width, screen.width) << window_test::toString (frame);
+    EXPECT_LE (frame.y + frame.height, screen.height) << window_test::toString (frame);
+
+    const auto before = settledPicture (window);
+    const auto panel = panelOn (before);
+    ASSERT_FALSE (panel.isEmpty());
+    EXPECT_LT (panel.width, 1200) << "smaller than the large size, which does not fit";
+
+    // The corner grip, dragged up and to the left by a hand: the window shrinks, in proportion. The panel
+    // is 1200 × 751 units; the transport and the device notice over it keep their height.
+    const auto over = [] (const Box& b) { return b.height - b.width * 751.0 / 1200.0; };
+    desktop().drag (window, before.width - 5, before.height - 5, before.width - 155, before.height - 105);
+    desktop().movePointerAway();
+    const auto after = settledPicture (window);
+    const auto smaller = panelOn (after);
+    ASSERT_FALSE (smaller.isEmpty());
+    EXPECT_LT (smaller.width, panel.width - 100);
+    EXPECT_NEAR (over (smaller), over (panel), 3.0)
+        << "the proportions are kept: " << window_test::toString (panel) << " then " << window_test::toString (smaller);
+
+    // The session keeps the size the corner gave, which is none of the Options menu's three.
+    const auto session = quitAndReadTheSessionBlob();
+    std::smatch size;
+    ASSERT_TRUE (std::regex_search (session, size, std::regex (R"re(gui_size="([^"]*)")re"))) << session;
+    const auto scale = std::stod (size[1].str());
+    EXPECT_NEAR (scale * 1200.0, (double) smaller.width, 2.0);
+
+    for (const auto quick : { 0.5, 0.666, 1.0 })
+        EXPECT_GT (std::abs (scale - quick), 0.01) << scale;
+}
+
 //==============================================================================
 /** jalv.gtk3, the GTK build of Debian's LV2 host, with the editor embedded in its window. The host tells
     what the plug-in sends it (-d): each parameter the editor changes arrives as a patch:Set message. */
@@ -680,6 +817,62 @@ TEST_F (Jalv, KeysReachTheEmbeddedEditorWithoutTheMouse)
     ASSERT_EQ (typeAndFollowTheRing ("Tab", rings[pluginBufferStop - 1]), rings.back());
     desktop().key ("Up");
     EXPECT_EQ (waitForValue ("random_chance", 51.0f), 51.0f) << host->output();
+}
+
+TEST_F (Jalv, OptionsThatFoldPartsAwayNeverStretchWhatIsLeft)
+{
+    // jalv keeps its window's size when the editor asks to shrink: the panel must keep its proportions
+    // and leave the rest of the window empty, never stretch its strips into it. Each part is folded away
+    // and shown again from the Options menu, opened from the keyboard.
+    const auto rings = tabThrough (pluginOptionsStop);
+    ASSERT_EQ ((int) rings.size(), pluginOptionsStop) << host->output();
+
+    // The front plate is 369 units high, the repeat shaping strip 128, the glitch preview 104 and the
+    // scope 150, all 1200 wide; the menu lists the scope, then the two strips.
+    struct Part
+    {
+        const char* name;
+        int downs, height;
+        bool shown = true;
+    };
+
+    Part parts[] = { { "waveform", 1, 150 }, { "repeat shaping", 2, 128 }, { "glitch preview", 3, 104 } };
+
+    for (const auto index : { 0, 1, 2, 0, 1, 2 })
+    {
+        auto& part = parts[index];
+        const auto before = settledPicture (window);
+        desktop().key ("Return");
+        waitForRing ([&] (const Box&) { return differences (desktop().picture (window), before) > 0; });
+
+        for (int down = 0; down < part.downs; ++down)
+        {
+            desktop().key ("Down");
+            std::this_thread::sleep_for (100ms);
+        }
+
+        desktop().key ("Return");
+        part.shown = ! part.shown;
+        desktop().movePointerAway();
+
+        auto baseHeight = 369;
+
+        for (const auto& p : parts)
+            baseHeight += p.shown ? p.height : 0;
+
+        const auto picture = settledPicture (window);
+        const auto panel = panelOn (picture);
+        ASSERT_FALSE (panel.isEmpty());
+        EXPECT_NEAR ((double) panel.height, (double) panel.width * baseHeight / 1200.0, 4.0)
+            << part.name << (part.shown ? " shown: " : " folded: ") << window_test::toString (panel)
+            << " in a window of " << picture.width << "x" << picture.height;
+
+        if (::testing::Test::HasFailure())
+        {
+            picture.save (workFolder() / ("jalv-" + std::string (part.name) + ".ppm"));
+            break;
+        }
+    }
 }
 
 int main (int argc, char** argv)

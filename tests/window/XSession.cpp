@@ -84,7 +84,9 @@ XSession::XSession (fs::path logFolder)
             continue;
 
         server = std::make_unique<jack_test::Program> (
-            std::vector<std::string>{ "Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp" },
+            std::vector<std::string>{ "Xvfb", name, "-screen", "0",
+                                      std::to_string (screenWidth) + "x" + std::to_string (screenHeight) + "x24",
+                                      "-nolisten", "tcp" },
             logs / "xvfb.log");
 
         waitFor ([&] { return (display = XOpenDisplay (name.c_str())) != nullptr || ! server->isRunning(); },
@@ -212,6 +214,47 @@ void XSession::drag (WindowId window, int fromX, int fromY, int toX, int toY)
 void XSession::movePointerAway()
 {
     xdotool ({ "mousemove", "0", "0" });
+}
+
+Box XSession::frameOnScreen (WindowId window)
+{
+    XWindowAttributes attributes;
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+
+    // The frame's widths, left, right, top and bottom, as the window manager states them.
+    long left = 0, right = 0, top = 0, bottom = 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                            XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && count == 4)
+    {
+        const auto* extents = reinterpret_cast<const long*> (data);
+        left = extents[0];
+        right = extents[1];
+        top = extents[2];
+        bottom = extents[3];
+    }
+
+    if (data != nullptr)
+        XFree (data);
+
+    return { x - (int) left, y - (int) top, attributes.width + (int) (left + right),
+             attributes.height + (int) (top + bottom) };
+}
+
+Box XSession::screen()
+{
+    return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) };
 }
 
 Picture XSession::picture (WindowId window)

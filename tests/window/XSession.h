@@ -47,7 +47,8 @@ std::string toString (const Box& box);
 /** How test failures print a box. */
 void PrintTo (const Box& box, std::ostream* out);
 
-/** A desktop of the test's own, as a person has one: an X server (Xvfb, 1600 × 1200) with a window manager
+/** A desktop of the test's own, as a person has one: an X server (Xvfb) with a laptop's screen of
+    1366 × 768 pixels and a window manager
     (openbox), which gives a new window the focus and passes the keyboard to whichever window has it.
     DISPLAY is set to it for everything started afterwards. Keys are typed with xdotool, through the X test
     extension, exactly as a keyboard types them. */
@@ -83,6 +84,15 @@ public:
 
     /** Moves the pointer to the screen's corner, off every window (a control under it shows its value). */
     void movePointerAway();
+
+    /** Where the window is on the screen, with the frame the window manager draws round it (its title bar
+        and borders); empty once the window has gone. */
+    Box frameOnScreen (WindowId window);
+
+    /** The whole screen. */
+    Box screen();
+
+    static constexpr int screenWidth = 1366, screenHeight = 768;
 
     /** The window's picture, its frame left out; empty once the window has gone. */
     Picture picture (WindowId window);
