@@ -684,3 +684,96 @@ TEST_F (EditorFixture, ClosingTheWindowWhileABubbleShowsLeavesNothingDrawingWith
     editor.reset();
     EXPECT_TRUE (watcher.styleAliveAtDeletion);
 }
+
+TEST_F (EditorFixture, ASizeFromOutsideBringsItsScaleAndNothingIsStretched)
+{
+    processor.guiSize = 0.666f;
+    const auto editor = open();
+    const auto panelFits = [&] (int width, int height)
+    {
+        for (const auto* part :
+             { static_cast<juce::Component*> (&editor->shapingStrip),
+               static_cast<juce::Component*> (&editor->previewStrip), static_cast<juce::Component*> (&editor->scope) })
+        {
+            EXPECT_EQ (part->getRight(), width);
+            EXPECT_LE (part->getBottom(), height);
+        }
+
+        EXPECT_EQ (editor->scope.getBottom(), height) << "the scope closes the panel";
+    };
+
+    // A corner dragged or a host's edge: a size of the panel's proportions, kept with the session.
+    editor->setSize (900, (int) (751 * (900.5f / 1200.0f)));
+    EXPECT_NEAR (editor->scale, 0.75f, 0.001f);
+    EXPECT_EQ (editor->getPanelSize(), juce::Point<int> (900, editor->getHeight()));
+    EXPECT_EQ (processor.guiSize, editor->scale);
+    panelFits (900, editor->getHeight());
+
+    // A host that gives far too tall a window: the width sets the scale, the rest is left under the panel.
+    editor->setSize (1000, 2000);
+    EXPECT_EQ (editor->getPanelSize(), juce::Point<int> (1000, (int) (751 * editor->scale)));
+    panelFits (1000, editor->getPanelSize().y);
+
+    // A host that does not follow a request to shrink (jalv): the scope folds away, the window stays as it
+    // was, and the panel keeps its scale, the strips their heights.
+    editor->setScale (0.666f);
+    const auto preview = editor->previewStrip.getBounds();
+    const auto bigger = editor->getBounds();
+    editor->toggleWaveform();
+    editor->setBounds (bigger);
+    EXPECT_FLOAT_EQ (editor->scale, 0.666f);
+    EXPECT_EQ (editor->previewStrip.getBounds().withHeight (0), preview.withHeight (0));
+    EXPECT_NEAR (editor->previewStrip.getHeight(), preview.getHeight(), 1) << "the panel's rounding, no more";
+    EXPECT_EQ (editor->getPanelSize(), juce::Point<int> (799, (int) (601 * 0.666f)));
+
+    // The corner grip and the hosts that ask first get the largest size of the proportions that fits.
+    auto asked = juce::Rectangle<int> (10, 20, 1500, 300);
+    editor->getConstrainer()->checkBounds (asked, editor->getBounds(), {}, false, false, true, true);
+    EXPECT_EQ (asked.getPosition(), juce::Point<int> (10, 20));
+    EXPECT_LE (asked.getHeight(), 300);
+    EXPECT_NEAR ((double) asked.getWidth() / asked.getHeight(), 1200.0 / 601.0, 0.02);
+}
+
+TEST_F (EditorFixture, TheStripsReadAndAnswerAtEverySize)
+{
+    processor.guiSize = 0.5f;
+    setPlain ("repeat_pitch", -12.0f);
+    const auto editor = open();
+    auto& strip = editor->shapingStrip;
+    auto* type = strip.filterMode->slider.get();
+    ASSERT_NE (type, nullptr);
+
+    // Every value bubble inside the window, those of the controls by its left edge too.
+    for (auto& [bubble, distance] : editor->valueBubbles)
+    {
+        bubble->show();
+        EXPECT_TRUE (editor->getLocalBounds().contains (bubble->getBounds())) << bubble->getBounds().toString();
+        bubble->hide();
+    }
+
+    // The position names stay 8 pixels high at the small size, and a click on one picks its position.
+    EXPECT_FLOAT_EQ (strip.getPositionNameHeight(), 8.0f);
+    const auto band = strip.getPositionNameArea (*type, 2).getCentre();
+    ASSERT_FALSE (type->getBounds().toFloat().contains (band)) << "the names are printed beside the switch";
+    strip.mouseDown (mouseEvent (strip, band, MouseButton::left, band));
+    strip.mouseUp (mouseEvent (strip, band, MouseButton::left, band));
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("filter_mode")->load(), 2.0f);
+
+    // The filter's knobs are dimmed while it is off, and say why.
+    auto& frequency = *strip.filterFrequency->slider;
+    EXPECT_EQ (frequency.getAlpha(), 1.0f);
+    setPlain ("filter_mode", 0.0f);
+    EXPECT_LT (frequency.getAlpha(), 1.0f);
+    EXPECT_TRUE (frequency.getTooltip().contains ("The filter is off"));
+}
+
+TEST_F (EditorFixture, NoWhiteLineBetweenTheFrontPlateAndTheStripUnderIt)
+{
+    processor.guiSize = 1.0f;
+    const auto editor = open();
+    const auto image = snapshot (*editor);
+    const auto plateBottom = editor->getPlateBottom();
+
+    for (const auto x : { 100, 600, 1100 })
+        EXPECT_LT (image.getPixelAt (x, plateBottom - 1).getBrightness(), 0.5f) << x;
+}
