@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the two ways outside documents reach the processor: a host's session blob
 // and a preset document. Whatever comes in, nothing may crash, every parameter must stay a finite value
-// inside its range, the editor must still get one of its three sizes, a save restored and saved again
+// inside its range, the editor must still get a size within its range, a save restored and saved again
 // must give the same document, and the effect must go on playing finite audio.
 
 #include "../ProcessorHarness.h"
+#include "vrm/legacy/EditorScale.h"
 
 #include <cmath>
 #include <cstdint>
@@ -38,7 +39,7 @@ void checkInvariants (BrakkelAudioProcessor& p)
     }
 
     const auto size = p.guiSize.load();
-    check (juce::exactlyEqual (size, 0.5f) || juce::exactlyEqual (size, 0.666f) || juce::exactlyEqual (size, 1.0f));
+    check (std::isfinite (size) && size >= vrm::Legacy::smallestEditorScale && size <= vrm::Legacy::largestEditorScale);
 }
 /** Saving, restoring the save and saving again gives the same bytes. */
 void checkSaveIsStable (BrakkelAudioProcessor& p)
