@@ -731,18 +731,29 @@ TEST_F (ClapPlugin, HasOneStereoInputAndOutputAndANoteInputForMidi)
 }
 
 //==============================================================================
-TEST_F (ClapPlugin, ListsTheParametersTheVst3Lists)
+/** The CLAP beside the VST3, each with its parameters as a host lists them (the VST3's without its bypass). */
+class ClapBesideVst3 : public ClapTest
 {
-    const ClapInstance clap;
-    ASSERT_TRUE (clap.isLoaded());
-    const auto vst3 = createVst3();
-    ASSERT_NE (vst3, nullptr);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (clap.isLoaded());
+        ASSERT_NE (vst3, nullptr);
+        infos = clap.parameters();
+        vst3Own = vst3Parameters (*vst3);
+        ASSERT_EQ (vst3Own.size(), infos.size());
+    }
 
+    const ClapInstance clap;
+    const std::unique_ptr<juce::AudioPluginInstance> vst3 = createVst3();
+    std::vector<clap_param_info> infos;
+    std::vector<juce::AudioProcessorParameter*> vst3Own;
+};
+
+TEST_F (ClapBesideVst3, ListsTheParametersTheVst3Lists)
+{
     // The VST3 has one more, the bypass switch its format adds; the CLAP format has none of its own.
-    const auto infos = clap.parameters();
-    const auto vst3Own = vst3Parameters (*vst3);
     ASSERT_EQ (infos.size(), std::size (host_parameters::parameterRows));
-    ASSERT_EQ (vst3Own.size(), infos.size());
     EXPECT_EQ (vst3->getParameters().size(), (int) infos.size() + 1);
 
     for (size_t index = 0; index < infos.size(); ++index)
@@ -776,16 +787,8 @@ TEST_F (ClapPlugin, ListsTheParametersTheVst3Lists)
     }
 }
 
-TEST_F (ClapPlugin, ShowsAndReadsValueTextsAsTheVst3Does)
+TEST_F (ClapBesideVst3, ShowsAndReadsValueTextsAsTheVst3Does)
 {
-    const ClapInstance clap;
-    ASSERT_TRUE (clap.isLoaded());
-    const auto vst3 = createVst3();
-    ASSERT_NE (vst3, nullptr);
-    const auto infos = clap.parameters();
-    const auto vst3Own = vst3Parameters (*vst3);
-    ASSERT_EQ (vst3Own.size(), infos.size());
-
     // A switch, a slice count, a filter type, a pattern length: every step has a text of its own, so a text
     // reads back to its step exactly. Longer ranges print rounded (a length in thousands of samples).
     constexpr auto mostNamedSteps = 16;
