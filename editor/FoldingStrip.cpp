@@ -5,9 +5,8 @@
 
 namespace
 {
-/** The names over a switch's positions: the plate's type for the ends of a switch, in its grey. */
-constexpr float nameHeightUnits = 13.5f, smallestNamePixels = 8.0f;
-const juce::Colour nameInk{ 0xffb2b2b6 };
+/** The names over a switch's positions are never smaller than this, in pixels. */
+constexpr float smallestNamePixels = 8.0f;
 } // namespace
 
 FoldingStrip::FoldingStrip (juce::String text, std::atomic<bool>& shownFlag, int height, juce::Image plateImage)
@@ -36,8 +35,9 @@ void FoldingStrip::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (plate, 0, 0, getWidth(), getHeight(), 0, 0, plate.getWidth(), plate.getHeight());
 
-    g.setColour (nameInk);
-    g.setFont (vrm::UIKit::Fonts::semiBold.withHeight (getPositionNameHeight()).withExtraKerningFactor (0.04f));
+    g.setColour (juce::Colour (PanelStyle::stateInk));
+    g.setFont (vrm::UIKit::Fonts::semiBold.withHeight (getPositionNameHeight())
+                   .withExtraKerningFactor (PanelStyle::stateTextTracking));
 
     for (const auto& named : positionNames)
         for (int i = 0; i < named.names.size(); ++i)
@@ -47,7 +47,7 @@ void FoldingStrip::paint (juce::Graphics& g)
 
 float FoldingStrip::getPositionNameHeight() const
 {
-    return std::max (nameHeightUnits * scale, smallestNamePixels);
+    return std::max (PanelStyle::stateTextHeight * scale, smallestNamePixels);
 }
 
 juce::Rectangle<float> FoldingStrip::getPositionNameArea (const juce::Slider& control, int position) const

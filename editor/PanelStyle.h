@@ -5,9 +5,15 @@
 
 #include <memory>
 
-/** What the window's plates share: how a control is placed from panel units, and how a knob is dressed. */
+/** What the window's plates share: how a control is placed from panel units, how a knob is dressed, and
+    the lettering of the names a switch's positions carry. */
 namespace PanelStyle
 {
+/** The names of a switch's positions, printed on the plates and drawn by the strips: semi-bold, 13.5 units
+    high, a little spaced, in a light grey. */
+inline constexpr float stateTextHeight = 13.5f, stateTextTracking = 0.04f;
+inline constexpr juce::uint32 stateInk = 0xffb2b2b6;
+
 /** A control placed by its centre (cx, cy) with size w × h, all in panel units, at the window's scale:
     positions and sizes are truncated to whole pixels after scaling, and so is the half size taken off
     the centre, so that controls line up alike at every scale. */

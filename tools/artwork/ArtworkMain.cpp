@@ -8,10 +8,9 @@
 #include "PngWriter.h"
 #include "Raster.h"
 
+#include "editor/PanelStyle.h"
 #include "editor/PreviewLayout.h"
 #include "editor/ShapingLayout.h"
-#include "state/ParameterTable.h"
-#include "vrm/uikit/Switches.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -308,7 +307,12 @@ void metalKnob (const juce::File& dir)
     Raster indicator (size, size, onePixelAUnit);
     indicator.paint (
         [&] (float x, float y)
-        { return rgb (0xf6f6f6) * indicator.cover (capsuleDistance (x, y, c, c - 96.0f, c, c - 42.0f, 3.2f)); });
+        {
+            using Knob = vrm::UIKit::MetalKnob;
+            return rgb (0xf6f6f6) *
+                   indicator.cover (capsuleDistance (x, y, c, c - Knob::indicatorTo, c, c - Knob::indicatorFrom,
+                                                     Knob::indicatorWidth * 0.5f));
+        });
     save (indicator, dir.getChildFile ("metalKnobIndicator.png"));
 }
 
@@ -793,11 +797,12 @@ struct PlateType
 
     juce::Typeface::Ptr bold = typeface ("Bold"), semiBold = typeface ("SemiBold"), extraBold = typeface ("ExtraBold");
 
-    juce::Font titleFont = font (bold, 13.5f, 0.12f);     // section titles
-    juce::Font labelFont = font (bold, 15.0f, 0.05f);     // what a control does
-    juce::Font stateFont = font (semiBold, 13.5f, 0.04f); // the two ends of a switch or fader
+    juce::Font titleFont = font (bold, 13.5f, 0.12f); // section titles
+    juce::Font labelFont = font (bold, 15.0f, 0.05f); // what a control does
+    juce::Font stateFont = font (semiBold, PanelStyle::stateTextHeight,
+                                 PanelStyle::stateTextTracking); // the two ends of a switch or fader
 
-    juce::Colour titleInk{ 0xffff8a26 }, labelInk{ 0xffe2e2e2 }, stateInk{ 0xffb2b2b6 };
+    juce::Colour titleInk{ 0xffff8a26 }, labelInk{ 0xffe2e2e2 }, stateInk{ PanelStyle::stateInk };
 };
 
 /** Hairlines of pale ink on a plate: the section frames, broken where their titles run, and the marks that
@@ -1096,7 +1101,6 @@ void previewStrip (const juce::File& file)
                                 juce::Justification::left)
                         .expanded (7.0f, 3.0f));
     text.write ("PATTERN", L::patternX, L::labelY, type.labelFont, type.labelInk);
-
 
     const std::vector<Frame> frames{
         { { { L::frameLeft, L::frameTop, L::frameRight - L::frameLeft, L::frameBottom - L::frameTop } } },

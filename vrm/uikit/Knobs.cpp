@@ -348,13 +348,12 @@ void MetalKnob::paint (juce::Graphics& g)
 
         // The picture's line, 6.4 pixels of 370 wide, all but vanishes on a small knob: a line of the
         // picture's own colour, never thinner than one and a half pixels, keeps the pointer in sight.
-        constexpr float lineWidth = 6.4f, lineFrom = 42.0f, lineTo = 96.0f;
-
-        if (const auto s = getArtScale(); lineWidth * s < smallestIndicatorPixels && indicatorImage.isValid())
+        if (const auto s = getArtScale(); indicatorWidth * s < smallestIndicatorPixels && indicatorImage.isValid())
         {
             const auto centre = geometry.centre;
-            const auto ink = indicatorImage.getPixelAt ((int) centre, (int) (centre - (lineFrom + lineTo) * 0.5f));
-            juce::Line<float> line (centre, centre - lineFrom, centre, centre - lineTo);
+            const auto ink =
+                indicatorImage.getPixelAt ((int) centre, (int) (centre - (indicatorFrom + indicatorTo) * 0.5f));
+            juce::Line<float> line (centre, centre - indicatorFrom, centre, centre - indicatorTo);
             line.applyTransform (turn);
             g.setColour (ink.withMultipliedAlpha (opacity));
             g.drawLine (line, smallestIndicatorPixels);

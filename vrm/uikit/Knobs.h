@@ -186,7 +186,9 @@ public:
 
     bool showIndicator = true;
 
-    /** The indicator line is never drawn thinner than this, in pixels. */
+    /** The indicator picture's line, in the art's pixels: from this far from the centre to that far, and
+        this wide. It is never drawn thinner than smallestIndicatorPixels on screen. */
+    static constexpr float indicatorFrom = 42.0f, indicatorTo = 96.0f, indicatorWidth = 6.4f;
     static constexpr float smallestIndicatorPixels = 1.5f;
 
     /** The indicator line; the editor may re-tint it at construction. */
