@@ -48,7 +48,8 @@ void StandaloneContent::resized()
         notice.setBounds (area.removeFromTop (DeviceNotice::height));
 
     // A window resized by hand gives the editor the room, and it takes the largest size that keeps its
-    // proportions there; the window then follows the editor.
+    // proportions there. The window follows the editor's corner grip; a size the window manager sets stays
+    // as it was set, with the window's ground beside the editor.
     if (! fitting)
         editor->setBoundsConstrained (area);
 }
