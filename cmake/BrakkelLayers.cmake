@@ -4,6 +4,8 @@
 #           juce_audio_formats it needs), nothing more
 #   vrm     the maker's widget toolkit and processor scaffolding (JUCE only)
 #   state   the parameter table, the documents, the texts and the factory programs
+#   picture how a glitch is drawn: the scope's colours and the glitch lane painter, which the editor's
+#           preview and brakkel-render's picture share
 #   editor  the plug-in window
 #   plugin  the processor that adapts the engine to hosts
 #
@@ -63,10 +65,11 @@ endforeach()
 # The layers above compile against JUCE as the plug-in's shared code does.
 brakkel_add_layer (vrm)
 brakkel_add_layer (state SEES engine vrm)
-brakkel_add_layer (editor SEES engine state vrm)
-brakkel_add_layer (plugin SEES engine state vrm editor)
+brakkel_add_layer (picture SEES engine)
+brakkel_add_layer (editor SEES engine state vrm picture)
+brakkel_add_layer (plugin SEES engine state vrm picture editor)
 
-foreach (layer vrm state editor plugin)
+foreach (layer vrm state picture editor plugin)
     target_include_directories (brakkel_${layer} PRIVATE $<TARGET_PROPERTY:brakkel,INCLUDE_DIRECTORIES>)
     target_compile_definitions (brakkel_${layer} PRIVATE $<TARGET_PROPERTY:brakkel,COMPILE_DEFINITIONS>)
     target_compile_options (brakkel_${layer} PRIVATE $<TARGET_PROPERTY:brakkel,COMPILE_OPTIONS>)

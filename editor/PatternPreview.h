@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorConnection.h"
-#include "editor/GlitchLanePainter.h"
+#include "picture/GlitchLanePainter.h"
 #include "state/ParameterHandles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/ScopeColours.h"
 #include "engine/GlitchEngine.h"
+#include "picture/ScopeColours.h"
 
 /** The strip along the bottom of the window: one bar of the recording, the slice grid, the region the
     current glitch plays, its repeat cycle, and the record and play heads. Redraws 25 times a second from

@@ -10,7 +10,7 @@
 #include "WavFileWriter.h"
 #include "plugin/BrakkelAudioProcessor.h"
 
-#include "editor/ScopeColours.h"
+#include "picture/ScopeColours.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

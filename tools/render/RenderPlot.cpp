@@ -1,8 +1,8 @@
 #include "RenderPlot.h"
 
-#include "editor/GlitchLanePainter.h"
-#include "editor/ScopeColours.h"
 #include "engine/GlitchEngine.h"
+#include "picture/GlitchLanePainter.h"
+#include "picture/ScopeColours.h"
 
 namespace render
 {

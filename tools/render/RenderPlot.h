@@ -2,7 +2,7 @@
 
 #include "Renderer.h"
 
-#include "editor/GlitchLanePainter.h"
+#include "picture/GlitchLanePainter.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ScopeColours.h"
 #include "engine/GlitchSettings.h"
+#include "picture/ScopeColours.h"
 
 #include <juce_graphics/juce_graphics.h>
 

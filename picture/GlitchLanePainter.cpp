@@ -1,4 +1,4 @@
-#include "editor/GlitchLanePainter.h"
+#include "picture/GlitchLanePainter.h"
 
 #include <cmath>
 
