@@ -1,4 +1,5 @@
 #include "RenderPlot.h"
+#include "RenderSupport.h"
 
 #include "engine/GlitchEngine.h"
 #include "picture/GlitchLanePainter.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Renderer.h"
+#include "RenderTrace.h"
+#include "TempoMap.h"
 
 #include "picture/GlitchLanePainter.h"
 
