@@ -36,6 +36,7 @@ clap_juce_extensions_plugin_jucer (
 # folders and its public definitions (the JucePlugin_ ones), and links it with nothing left undefined.
 target_include_directories (brakkel_CLAP PRIVATE $<TARGET_PROPERTY:brakkel,INCLUDE_DIRECTORIES>)
 target_link_libraries (brakkel_CLAP PRIVATE brakkel_juce_config)
+brakkel_link_layers (brakkel_CLAP plugin)
 target_link_options (brakkel_CLAP PRIVATE "-Wl,--no-undefined")
 # It goes where the other formats go: <artefacts>/CLAP/brakkel.clap.
 get_target_property (brakkel_artefacts brakkel LIBRARY_OUTPUT_DIRECTORY)

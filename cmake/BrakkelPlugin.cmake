@@ -1,5 +1,6 @@
-# The plug-in: one shared-code target ("brakkel") that every format, the tests, the benchmarks and the
-# tools link, plus the format wrappers JUCE makes around it.
+# The plug-in: JUCE's shared-code target ("brakkel"), which compiles JUCE's modules once in the plug-in's
+# configuration, and the format wrappers JUCE makes around it. Every format links it with brakkel's layers
+# (cmake/BrakkelLayers.cmake), and so do the tests, the benchmarks and the tools, each with the layers it uses.
 set (BRAKKEL_FORMATS VST3 LV2 Standalone)
 if (APPLE)
     list (APPEND BRAKKEL_FORMATS AU)
@@ -68,14 +69,3 @@ target_link_libraries (brakkel
 target_compile_definitions (brakkel_VST3 PRIVATE JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0)
 
 include (BrakkelLayers)
-
-# Everything that is not a plug-in format (tests, benchmarks, tools) compiles against the same JUCE
-# configuration as the plug-in and links its shared code.
-function (brakkel_link_shared_code target)
-    target_link_libraries (${target} PRIVATE brakkel brakkel_juce_config)
-    target_include_directories (${target} PRIVATE "${CMAKE_SOURCE_DIR}")
-    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:brakkel,INCLUDE_DIRECTORIES>)
-    target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:brakkel,COMPILE_DEFINITIONS>)
-    # The processor's header names the CLAP wrapper's extensions it implements.
-    target_link_libraries (${target} PRIVATE clap_juce_extensions)
-endfunction()

@@ -3,12 +3,16 @@
 # nothing here names one. The tool is part of the build, not of an install.
 set (presets_source "${CMAKE_SOURCE_DIR}/tools/presets")
 
+# It needs the factory programs and the parameter table, nothing of the plug-in above them.
 add_library (brakkel_presets STATIC "${presets_source}/HostPresets.cpp")
-brakkel_link_shared_code (brakkel_presets)
+brakkel_fence (brakkel_presets SEES engine state)
+brakkel_use_juce (brakkel_presets)
 target_include_directories (brakkel_presets PUBLIC "${presets_source}")
 
 add_executable (brakkel-presets "${presets_source}/Main.cpp")
-brakkel_link_shared_code (brakkel-presets)
+brakkel_fence (brakkel-presets SEES state)
+brakkel_use_juce (brakkel-presets)
+brakkel_link_layers (brakkel-presets state)
 target_link_libraries (brakkel-presets PRIVATE brakkel_presets)
 
 # LV2: JUCE's helper writes the bundle's manifest after every link, and the presets join it right after
