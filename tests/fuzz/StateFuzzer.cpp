@@ -3,7 +3,7 @@
 // inside its range, the editor must still get a size within its range, a save restored and saved again
 // must give the same document, and the effect must go on playing finite audio.
 
-#include "../ProcessorHarness.h"
+#include "ProcessorHarness.h"
 #include "vrm/legacy/EditorScale.h"
 
 #include <cmath>

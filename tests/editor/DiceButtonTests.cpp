@@ -1,14 +1,14 @@
+#include "ParameterHost.h"
 #include "WidgetTestSupport.h"
 
 #include "editor/DiceButton.h"
-#include "plugin/BrakkelAudioProcessor.h"
 #include "vrm/ScrubbableInput.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The seed group on a real processor: the dice and a seed field, with the host's view of gestures. */
+/** The seed group on brakkel's own parameters: the dice and a seed field, with the host's view of gestures. */
 struct SeedGroup : ::testing::Test, juce::AudioProcessorListener
 {
     SeedGroup()
@@ -32,7 +32,7 @@ struct SeedGroup : ::testing::Test, juce::AudioProcessorListener
 
     float seedValue() const { return seed->convertFrom0to1 (seed->getValue()); }
 
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
     juce::RangedAudioParameter* seed = processor.parameters.getParameter ("random_seed");
     DiceButton dice{ processor.parameters };
     vrm::AttachedScrubbable field{

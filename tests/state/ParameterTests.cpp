@@ -1,6 +1,8 @@
-#include "ProcessorHarness.h"
-#include "plugin/BrakkelAudioProcessor.h"
-#include "state/FactoryPrograms.h"
+#include "ParameterHost.h"
+
+#include "engine/GlitchEngine.h"
+#include "engine/RepeatLengths.h"
+#include "state/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,7 @@ const Expected expectedParameters[] = {
 
 TEST (Parameters, AllInLayoutOrderWithRangesDefaultsAndTexts)
 {
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (expectedParameters));
 
@@ -170,7 +172,7 @@ TEST (Parameters, TheEngineSettingsFollowTheParameterOfEachId)
 
     for (const auto& row : rows)
     {
-        BrakkelAudioProcessor p;
+        ParameterHost p;
         const auto before = p.readSettings();
         auto* parameter = p.parameters.getParameter (row.id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (row.value));
@@ -188,33 +190,9 @@ TEST (Parameters, TheEngineSettingsFollowTheParameterOfEachId)
     }
 }
 
-TEST (Parameters, TheTableAndTheLayoutAgree)
-{
-    BrakkelAudioProcessor p;
-    const auto& parameters = p.getParameters();
-    ASSERT_EQ ((size_t) parameters.size(), parameterTable().size());
-
-    for (size_t i = 0; i < parameterTable().size(); ++i)
-        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[(int) i])->getParameterID(),
-                   parameterTable()[i].id);
-
-    // The repeat-length knobs and MIDI keys find the chance of each length the engine tries, in its order.
-    const char* lengthOrder[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
-                                  "repeat_8th",       "repeat_16th",    "repeat_32nd",  "repeat_64th",
-                                  "repeat_128th",     "repeat_user" };
-
-    for (size_t length = 0; length < repeatLengths.size(); ++length)
-    {
-        ASSERT_NE (repeatLengthRows()[length], nullptr) << length;
-        EXPECT_STREQ (repeatLengthRows()[length]->id, lengthOrder[length]);
-    }
-
-    EXPECT_EQ (p.parameters.state.getType().toString(), "brakkel");
-}
-
 TEST (Parameters, ValueTexts)
 {
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
 
     const std::tuple<const char*, float, const char*> cases[] = {
         { "user_length", 999.0f, "999 samples" },
@@ -265,7 +243,7 @@ TEST (Parameters, EveryTextReadsBackToTheValueThatPrintedIt)
     // A host's "type a value" field hands the text to the parameter. Each parameter, at values across its
     // range, must read its own text back to a value that prints the same text (and to the very value,
     // wherever the text shows every figure of it): "1.00 kHz" once became 20 Hz, "Pass" Block.
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
 
     for (auto* parameter : processor.getParameters())
     {
@@ -293,7 +271,7 @@ TEST (Parameters, EveryTextReadsBackToTheValueThatPrintedIt)
 
 TEST (Parameters, TypedValuesInTheFormsPeopleTypeThem)
 {
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
 
     const std::tuple<const char*, const char*, float> cases[] = {
         { "filter_frequency", "1.00 kHz", 1000.0f },
@@ -377,41 +355,4 @@ TEST (Parameters, TheRangeCheckKeepsSettingsThatAreNotNumbersFromTheSound)
                 ASSERT_TRUE (std::isfinite (sample)) << bad;
         }
     }
-}
-
-TEST (Parameters, EveryWayOfChangingThemReachesTheNextBlock)
-{
-    // The processor reads the parameters again only when one has changed: a host's automation, the editor,
-    // a preset, a session and a MIDI note must all reach the engine by the next block.
-    Host host (48000.0, 256);
-    host.run (256);
-    const auto& engine = host.processor.engine();
-    ASSERT_FLOAT_EQ (engine.settings().randomChance, 50.0f);
-
-    host.set ("random_chance", 12.0f); // as automation or a control does
-    host.run (256);
-    EXPECT_FLOAT_EQ (engine.settings().randomChance, 12.0f);
-
-    host.processor.loadPresetXml (factoryPrograms()[1].xml); // "No Chance"
-    host.run (256);
-    EXPECT_FLOAT_EQ (engine.settings().randomChance, 0.0f);
-    EXPECT_FLOAT_EQ (engine.settings().repeatChance, 0.0f);
-
-    juce::MemoryBlock session;
-    BrakkelAudioProcessor other;
-    other.parameters.getParameter ("reverse_chance")->setValueNotifyingHost (0.75f);
-    other.getStateInformation (session);
-    host.processor.setStateInformation (session.getData(), (int) session.getSize());
-    host.run (256);
-    EXPECT_FLOAT_EQ (engine.settings().reverseChance, 75.0f);
-
-    juce::MidiBuffer notes;
-    notes.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 10); // random chance to 100 %
-    juce::AudioBuffer<float> block (2, 256);
-    block.clear();
-    host.process (block, notes);
-    EXPECT_FLOAT_EQ (engine.settings().randomChance, 100.0f);
-    notes.clear();
-    host.process (block, notes);
-    EXPECT_FLOAT_EQ (engine.settings().randomChance, 100.0f) << "and it stays for the blocks after";
 }

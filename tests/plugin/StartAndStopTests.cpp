@@ -1,7 +1,7 @@
 // Pressing play and stop as a musician does: the first bar after a start never drops out, a slow song's
 // glitches do not wait for memory, and a stop fades the glitch out instead of clicking.
 
-#include "Noise.h"
+#include "../Noise.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // engine that is meant to leave the sound alone must leave every hash alone.
 //
 // To see the hashes of the current build (after a change that alters the sound on purpose), run
-//     BRAKKEL_PRINT_GOLDEN=1 brakkel_tests --gtest_filter='GoldenRender.*'
+//     BRAKKEL_PRINT_GOLDEN=1 tests/plugin/brakkel_plugin_tests --gtest_filter='GoldenRender.*'
 // and copy the printed rows into the table.
 
 #include "ProcessorHarness.h"

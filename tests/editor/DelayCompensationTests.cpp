@@ -1,7 +1,7 @@
+#include "ParameterHost.h"
 #include "WidgetTestSupport.h"
 
 #include "editor/DelayCompensation.h"
-#include "plugin/BrakkelAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct DelayPanel : ::testing::Test
 
     int pdc() const { return juce::roundToInt (processor.parameters.getRawParameterValue ("pdc")->load()); }
 
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
     DelayCompensation panel{ processor.parameters };
     juce::Slider& slider = *panel.slider;
 };

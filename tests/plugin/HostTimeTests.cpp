@@ -3,7 +3,7 @@
 // double holds. While the host plays and the input sounds, brakkel never falls silent for 10 ms or more
 // unless its settings ask for it. (The host tests play the same through the built bundles.)
 
-#include "HostTimeline.h"
+#include "../HostTimeline.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>

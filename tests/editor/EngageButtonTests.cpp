@@ -1,6 +1,7 @@
+#include "ParameterHost.h"
 #include "WidgetTestSupport.h"
+
 #include "editor/EngageButton.h"
-#include "plugin/BrakkelAudioProcessor.h"
 #include "vrm/uikit/LeftClickOnly.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct EngageFixture : ::testing::Test
         return button.flashCountdown < 2 ? &button.onImage : &button.latchedImage;
     }
 
-    BrakkelAudioProcessor processor;
+    ParameterHost processor;
     vrm::LeftClickOnly<EngageButton> button{ processor.parameters, processor.engageNoteReceived };
     juce::AudioProcessorValueTreeState::ButtonAttachment attachment{ processor.parameters, "engage", button };
     juce::Point<float> centre{ 130.0f, 130.0f };
