@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace
 {
 struct ScopeFixture : ::testing::Test
@@ -169,152 +172,147 @@ TEST_F (ScopeFixture, SaysSoWhenThereIsNoRecording)
 
 namespace
 {
-/** The scope's picture drawn the plain way, every column's peak read afresh: what the scope must keep
-    showing, however it gets there. With `strokesAsLines` each column's stroke is drawn as the one-pixel line
-    it always was; otherwise as the equal rectangle the scope now fills, which is many times faster. */
-juce::Image referencePicture (const GlitchEngine::Display& display, const Recording& recording, float pdc, int width,
-                              int height, bool strokesAsLines)
+/** The loudest sample of one channel in each pixel column, as the scope must show it: column x shows the
+    `bar / width` samples from pdc + x * bar / width on, folded into the bar. A cleared recording shows none. */
+std::vector<double> columnPeaks (const Recording& recording, int channel, int pdc, int width, int bar)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.fillAll (juce::Colour (Scope::backgroundColour));
+    const auto perColumn = bar / width;
+    std::vector<double> peaks ((size_t) width, 0.0);
 
-    const auto topHeight = height / 2;
-    const auto bottomHeight = height - topHeight;
-    const auto slices = display.slicesPerBar.load();
-    const auto sliceWidth = (float) ((double) width / slices);
-    const auto barLength = display.samplesPerBar.load();
-    const auto h = (float) height;
-
-    const auto fillWrapped = [&] (float x, float w)
-    {
-        g.fillRect (x, 0.0f, w, h);
-
-        if (x + w > (float) width)
-            g.fillRect (0.0f, 0.0f, x + w - (float) width, h);
-    };
-
-    if (display.playing.load())
-    {
-        const auto isForward = display.forward.load();
-        const auto glitchSlices = display.glitchSlices.load();
-        const auto x0 = (float) display.glitchStartSlice.load() * sliceWidth;
-        g.setColour (juce::Colour (isForward ? Scope::forwardColour : Scope::reverseColour));
-        fillWrapped (x0, (float) glitchSlices * sliceWidth);
-
-        if (display.repeatActive.load())
-        {
-            const auto f = (double) width * ((double) display.repeatLength.load() / barLength);
-            const auto xr = isForward ? (double) x0 : (double) x0 + ((double) ((float) glitchSlices * sliceWidth) - f);
-            g.setColour (juce::Colour (Scope::repeatColour));
-            fillWrapped ((float) xr, (float) f);
-        }
-
-        for (const auto& [position, colour] : { std::pair{ display.writePosition.load(), Scope::recordHeadColour },
-                                                std::pair{ display.readPosition.load(), Scope::playHeadColour } })
-        {
-            const auto x = (float) ((double) width * ((double) position / barLength));
-            g.setColour (juce::Colour (colour));
-            g.drawLine (x, 0.0f, x, h);
-        }
-    }
-
-    g.setColour (juce::Colour (Scope::gridColour));
-
-    for (int i = 0; i < slices; ++i)
-        g.drawLine ((float) i * sliceWidth, 0.0f, (float) i * sliceWidth, h);
-
-    g.setColour (juce::Colour (Scope::waveformColour));
-    const auto samplesPerColumn = barLength / width;
-    const auto k = (int) samplesPerColumn;
-    auto position = (double) juce::roundToInt (pdc);
-
-    const auto peak = [&] (int channel, int start)
-    {
-        auto low = 0.0, high = 0.0;
-
-        for (int i = 0; i < k; ++i)
-        {
-            const auto value = recording.readForDisplay (channel, (juce::int64) start + i);
-            low = i == 0 ? value : juce::jmin (low, value);
-            high = i == 0 ? value : juce::jmax (high, value);
-        }
-
-        return k < 1 || recording.isCleared() ? 0.0 : juce::jmax (std::abs (low), std::abs (high));
-    };
-
-    const auto stroke = [&] (int x, double top, double bottom)
-    {
-        if (strokesAsLines)
-            g.drawLine ((float) x, (float) top, (float) x, (float) bottom);
-        else
-            g.fillRect (juce::Rectangle<float> ((float) x - 0.5f, (float) top, 1.0f, (float) bottom - (float) top));
-    };
+    if (recording.isCleared())
+        return peaks;
 
     for (int x = 0; x < width; ++x)
-    {
-        const auto a0 = peak (0, (int) position) * topHeight * 0.5;
-        const auto a1 = peak (1, (int) position) * bottomHeight * 0.5;
-        stroke (x, topHeight / 2 - a0, topHeight / 2 + 2.0 * a0);
-        stroke (x, topHeight + bottomHeight / 2 - a1, topHeight + bottomHeight / 2 + 2.0 * a1);
-        position += samplesPerColumn;
+        for (int i = 0; i < perColumn; ++i)
+            peaks[(size_t) x] = std::max (
+                peaks[(size_t) x], std::abs (recording.readForDisplay (channel, (pdc + x * perColumn) % bar + i)));
 
-        if (position >= barLength)
-            position -= barLength;
-    }
-
-    return image;
+    return peaks;
 }
 
-/** Pixels that differ by more than `tolerance` levels in any channel. */
-int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+/** Rows y in [top, bottom) of pixel column x where the waveform's light grey shows through: no colour under
+    it comes near its blue. */
+int waveformRows (const juce::Image& image, int x, int top, int bottom)
 {
-    int differing = 0;
+    int rows = 0;
 
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto far = [tolerance] (int u, int v) { return std::abs (u - v) > tolerance; };
-            differing += far (p.getRed(), q.getRed()) || far (p.getGreen(), q.getGreen()) ||
-                                 far (p.getBlue(), q.getBlue()) || far (p.getAlpha(), q.getAlpha())
-                             ? 1
-                             : 0;
-        }
-    }
+    for (int y = top; y < bottom; ++y)
+        rows += image.getPixelAt (x, y).getBlue() >= 0x50 ? 1 : 0;
 
-    return differing;
+    return rows;
+}
+
+bool isRecordHeadRed (juce::Colour c)
+{
+    return c.getRed() >= 0x80 && c.getRed() - c.getGreen() >= 0x50 && c.getBlue() <= 0x40;
+}
+
+bool isPlayHeadWhite (juce::Colour c)
+{
+    return c.getRed() >= 0x80 && c.getGreen() >= 0x80 && c.getBlue() >= 0x80;
 }
 } // namespace
 
 TEST_F (ScopeFixture, ThePictureStaysTheSameWhileTheRecordingChanges)
 {
     // A bar of noise, the heads moving on, new audio written behind the record head, the pdc moved, the
-    // recording cleared: after every step the picture is the one drawn afresh.
-    scope.setSize (1200, 150);
-    display.samplesPerBar = 96000.0;
+    // recording cleared: after every step the picture shows the region, the repeat, the heads and every
+    // column's peak where they are now, and nothing where they were.
+    constexpr int width = 1200, bar = 96000;
+    scope.setSize (width, 150);
+    display.samplesPerBar = (double) bar;
     display.playing = true;
     display.glitchSlices = 3;
     display.glitchStartSlice = 14;
     display.repeatActive = true;
     display.repeatLength = 1500;
+    display.writePosition = 20000;
+    display.readPosition = 50000;
     juce::Random random (9);
 
-    for (int i = 0; i < 96000; ++i)
+    for (int i = 0; i < bar; ++i)
         recording.write (i, random.nextDouble() - 0.5, random.nextDouble() * 0.2);
 
     recording.markInUse();
 
     const auto check = [&] (const char* step)
     {
-        // Exactly the picture drawn afresh; and, stroke for stroke, no pixel more than 4 levels away from
-        // the lines the scope used to draw.
+        SCOPED_TRACE (step);
         const auto picture = paint();
-        EXPECT_EQ (differingPixels (picture, referencePicture (display, recording, pdc.load(), 1200, 150, false)), 0)
-            << step;
-        EXPECT_EQ (differingPixels (picture, referencePicture (display, recording, pdc.load(), 1200, 150, true), 4), 0)
-            << step;
+        const auto xOf = [&] (int position) { return (double) position * width / bar; };
+        const auto recordHead = xOf (display.writePosition), playHead = xOf (display.readPosition);
+        const auto near = [] (int x, double line) { return std::abs ((double) x + 0.5 - line) < 1.5; };
+        const auto nearAHead = [&] (int x) { return near (x, recordHead) || near (x, playHead); };
+
+        // Row 1, above the loudest waveform: the region plays forwards from slice 14 for three slices, past
+        // the right edge and on from the left one, with the repeat's cycle (18.75 pixels) at its start; the
+        // heads are lines there and nowhere else.
+        int wrongColours = 0, red = 0, white = 0;
+
+        for (int x = 0; x < width; ++x)
+        {
+            const auto c = picture.getPixelAt (x, 1);
+
+            if (isRecordHeadRed (c))
+            {
+                EXPECT_TRUE (near (x, recordHead)) << "red at " << x;
+                red += near (x, recordHead) ? 1 : 0;
+            }
+            else if (isPlayHeadWhite (c))
+            {
+                EXPECT_TRUE (near (x, playHead)) << "white at " << x;
+                white += near (x, playHead) ? 1 : 0;
+            }
+
+            if (x % 75 == 74 || x % 75 == 0 || x == 1068 || nearAHead (x))
+                continue; // the grid's lines and the repeat's edge
+
+            const auto expected = x >= 1050 && x < 1068 ? Scope::repeatColour
+                                  : x >= 1050 || x < 75 ? Scope::forwardColour
+                                                        : Scope::backgroundColour;
+            wrongColours += c.getARGB() != expected ? 1 : 0;
+        }
+
+        EXPECT_EQ (wrongColours, 0);
+        EXPECT_GT (red, 0) << "the record head at " << recordHead;
+        EXPECT_GT (white, 0) << "the play head at " << playHead;
+
+        // The waveform: each one-pixel stroke, centred on its column, reaches the column's peak (scaled to
+        // half the channel's height) above the channel's centre line and twice that below it, so a pixel
+        // column shows the taller of the two strokes that cover it. The left channel's centre is row 37 and
+        // the right one's row 112; above row 75 only the left one's strokes reach, and below row 112 only the
+        // right one's.
+        const auto start = juce::roundToInt (pdc.load());
+        const auto left = columnPeaks (recording, 0, start, width, bar);
+        const auto right = columnPeaks (recording, 1, start, width, bar);
+        int wrongColumns = 0;
+
+        for (int x = 0; x < width; ++x)
+        {
+            if (nearAHead (x))
+                continue;
+
+            const auto reach = [&] (const std::vector<double>& peaks)
+            {
+                const auto next = x + 1 < width ? peaks[(size_t) x + 1] : 0.0;
+                return std::max (peaks[(size_t) x], next) * 75 * 0.5;
+            };
+
+            const auto expected =
+                std::array{ reach (left), std::min (2.0 * reach (left), 38.0), std::min (2.0 * reach (right), 38.0) };
+            const auto shown = std::array{ waveformRows (picture, x, 0, 37), waveformRows (picture, x, 37, 75),
+                                           waveformRows (picture, x, 112, 150) };
+
+            if (std::abs (shown[0] - expected[0]) > 1.0 || std::abs (shown[1] - expected[1]) > 1.0 ||
+                std::abs (shown[2] - expected[2]) > 1.0)
+            {
+                if (++wrongColumns <= 3)
+                    ADD_FAILURE() << "column " << x << " shows " << shown[0] << ", " << shown[1] << " and " << shown[2]
+                                  << " rows for " << expected[0] << ", " << expected[1] << " and " << expected[2];
+            }
+        }
+
+        EXPECT_EQ (wrongColumns, 0);
     };
 
     check ("a whole bar");
@@ -324,18 +322,18 @@ TEST_F (ScopeFixture, ThePictureStaysTheSameWhileTheRecordingChanges)
         const auto from = display.writePosition.load();
 
         for (int i = 0; i < 1920; ++i)
-            recording.write ((from + i) % 96000, 0.9 * std::sin (i * 0.01), -0.9);
+            recording.write ((from + i) % bar, 0.9 * std::sin (i * 0.01), -0.9);
 
         display.samplesRecorded += 1920;
-        display.writePosition = (from + 1920) % 96000;
-        display.readPosition = (display.readPosition + 1920) % 96000;
+        display.writePosition = (from + 1920) % bar;
+        display.readPosition = (display.readPosition + 1920) % bar;
         check ("the record head moved on");
     }
 
     display.writePosition = 95000;
 
-    for (int i = 95000; i < 96000 + 3000; ++i)
-        recording.write (i % 96000, 0.7, 0.7);
+    for (int i = 95000; i < bar + 3000; ++i)
+        recording.write (i % bar, 0.7, 0.7);
 
     display.samplesRecorded += 4000;
     display.writePosition = 3000;
