@@ -29,6 +29,5 @@ public:
     juce::RangedAudioParameter& operator[] (size_t index) const noexcept { return *parameters[index]; }
 
 private:
-    std::array<juce::RangedAudioParameter*, std::tuple_size_v<std::remove_cvref_t<decltype (parameterTable())>>>
-        parameters{};
+    std::array<juce::RangedAudioParameter*, parameterCount> parameters{};
 };

@@ -68,7 +68,7 @@ std::optional<float> plainNumber (const juce::String& text)
                : std::nullopt;
 }
 
-const std::array<ParameterRow, 35> table = []
+const std::array<ParameterRow, parameterCount> table = []
 {
     auto pdc =
         integer (ID::pdc, "Scope Delay Comp.", 0, 50000, {}, ParameterTexts::delay, ParameterTexts::readDelay, "frame");
@@ -83,7 +83,7 @@ const std::array<ParameterRow, 35> table = []
                               ParameterTexts::frequency, ParameterTexts::readFrequency, "hz");
     cutoff.centre = 1000.0f;
 
-    return std::array<ParameterRow, 35>{ {
+    const auto rows = std::to_array<ParameterRow> ({
         toggle (ID::engage, "Engage Glitch", &S::engage, "On", "Off", engageNote),
         toggle (ID::tripletMode, "Slice Sync", &S::tripletMode, "1/8T", "1/16"),
         toggle (ID::passThru, "Pass through", &S::passThru, "Pass", "Block", 62),
@@ -131,7 +131,10 @@ const std::array<ParameterRow, 35> table = []
 
         // A glitch pattern that loops.
         choice (ID::patternBars, "Pattern", 4, &S::pattern, ParameterTexts::pattern, ParameterTexts::readPattern),
-    } };
+    });
+
+    static_assert (std::tuple_size_v<decltype (rows)> == parameterCount, "one row for every host parameter");
+    return rows;
 }();
 } // namespace
 
@@ -161,7 +164,7 @@ std::optional<float> ParameterRow::valueOf (const juce::String& text) const
     return readText != nullptr ? readText (text) : plainNumber (text);
 }
 
-const std::array<ParameterRow, 35>& parameterTable() noexcept
+const std::array<ParameterRow, parameterCount>& parameterTable() noexcept
 {
     return table;
 }

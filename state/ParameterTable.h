@@ -112,8 +112,11 @@ struct ParameterRow
     std::optional<float> valueOf (const juce::String& text) const;
 };
 
+/** How many host parameters there are: the rows of the table (which checks the count as it is built). */
+inline constexpr size_t parameterCount = 35;
+
 /** Every host parameter in the order hosts list them, which is also the order of creation. */
-const std::array<ParameterRow, 35>& parameterTable() noexcept;
+const std::array<ParameterRow, parameterCount>& parameterTable() noexcept;
 
 /** The row of a parameter ID, or null. */
 const ParameterRow* findParameterRow (juce::StringRef id) noexcept;

@@ -7,7 +7,7 @@
 
 namespace
 {
-using ParameterValues = std::array<float, std::tuple_size_v<std::remove_cvref_t<decltype (parameterTable())>>>;
+using ParameterValues = std::array<float, parameterCount>;
 
 const juce::Identifier parameterTag ("PARAM");
 const juce::Identifier idAttribute ("id");
