@@ -103,9 +103,10 @@ brakkel_link_folder ("${BRAKKEL_LAYER_DIR}/engine-juce" "${BRAKKEL_JUCE_MODULES}
 target_include_directories (brakkel_engine PRIVATE "${BRAKKEL_LAYER_DIR}/engine-juce")
 
 # Every sample of the sound is the same operations in the same order, however a block is cut: no multiply
-# fused into an add in one place and not in another.
+# fused into an add in one place and not in another. Floating point never traps here, which lets a run's
+# selects (a gate open or shut, an envelope at its top) go into vector registers without changing a bit.
 if (CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options (brakkel_engine PRIVATE -ffp-contract=off)
+    target_compile_options (brakkel_engine PRIVATE -ffp-contract=off -fno-trapping-math)
 endif()
 
 foreach (module ${BRAKKEL_ENGINE_JUCE_MODULES})

@@ -19,27 +19,6 @@ constexpr float minimumGridSpacing = 4.0f;
 /** How many glitches the words name: the one playing and three to come. */
 constexpr int describedEntries = 4;
 
-bool sameGlitch (const Glitch& a, const Glitch& b) noexcept
-{
-    return a.forward == b.forward && a.slices == b.slices && a.startSlice == b.startSlice &&
-           juce::exactlyEqual (a.readStart, b.readStart) && a.samples == b.samples && a.repeat == b.repeat &&
-           a.cycleSamples == b.cycleSamples && a.randomPosition == b.randomPosition;
-}
-
-/** What plays when a glitch plays the input instead: the live position, forwards and straight. */
-Glitch asPlayed (Glitch glitch, bool playsInput) noexcept
-{
-    if (playsInput)
-    {
-        glitch.forward = true;
-        glitch.repeat = false;
-        glitch.randomPosition = false;
-        glitch.cycleSamples = glitch.samples;
-    }
-
-    return glitch;
-}
-
 juce::String slicesText (int slices)
 {
     return juce::String (slices) + (slices == 1 ? " slice" : " slices");
@@ -139,7 +118,7 @@ void PatternPreview::update()
     const auto changed =
         (current < 0) != (previousCurrent < 0) ||
         (current >= 0 && (shown.entries[(size_t) current].index != previousEntry.index ||
-                          ! sameGlitch (shown.entries[(size_t) current].glitch, previousEntry.glitch)));
+                          shown.entries[(size_t) current].glitch != previousEntry.glitch));
 
     if (changed)
         if (auto* handler = getAccessibilityHandler())
@@ -154,9 +133,10 @@ void PatternPreview::fromEngine (const DecisionState& state, const GlitchSetting
     lane.slicesPerBar = slices;
     lane.sliceLength = state.sliceLength;
     lane.repeatSamples = state.repeatSamples;
-    lane.span = patternBars (settings.pattern);
-    lane.bars = lane.span > 0 ? lane.span : freeBars;
-    lane.firstBar = lane.span > 0 ? floorDivide (state.bar, lane.span) * lane.span : state.bar;
+    const PatternSpan span (settings.pattern, slices);
+    lane.span = span.barCount();
+    lane.bars = span.isFree() ? freeBars : lane.span;
+    lane.firstBar = span.firstBarOf (state.bar);
 
     // A setting changed since the boundary rules from the engine's next block on: the decisions to come
     // take it, from where the generator and the clock stand.
@@ -187,7 +167,7 @@ void PatternPreview::fromEngine (const DecisionState& state, const GlitchSetting
                 append (entry.index, entry.glitch, entry.playsInput);
     }
 
-    append (playingFrom, asPlayed (state.glitch, state.playsInput), state.playsInput);
+    append (playingFrom, state.glitch, state.playsInput);
 
     appendForecast (
         GlitchForecast::run (from, (int) (lane.firstBar + lane.bars - state.bar), false, forecast.data(), capacity));
@@ -227,7 +207,7 @@ void PatternPreview::fromTheSongsStart (const GlitchSettings& settings, Source s
     lane.slicesPerBar = slices;
     lane.sliceLength = barLength / slices;
     lane.repeatSamples = repeatSamplesFor (lane.sliceLength, settings.userLength);
-    lane.span = patternBars (settings.pattern);
+    lane.span = PatternSpan (settings.pattern, slices).barCount();
     lane.bars = lane.span > 0 ? lane.span : freeBars;
     lane.firstBar = 0;
 
@@ -243,9 +223,18 @@ void PatternPreview::fromTheSongsStart (const GlitchSettings& settings, Source s
 
 void PatternPreview::append (std::int64_t index, const Glitch& glitch, bool playsInput)
 {
-    if (shown.entries.size() < (size_t) capacity)
-        shown.entries.push_back ({ index, glitch.slices, glitch, playsInput });
+    if (shown.entries.size() >= (size_t) capacity)
+        return;
+
+    // An entry holds what plays: where nothing was recorded for the glitch, the input.
+    DecisionPoint point;
+    point.slicesPerBar = shown.slicesPerBar;
+    point.sliceLength = shown.sliceLength;
+    point.livePosition = (double) (index - floorDivide (index, shown.slicesPerBar) * shown.slicesPerBar) * shown.sliceLength;
+    shown.entries.push_back (
+        { index, glitch.slices, playsInput ? GlitchDecision::playedAsInput (glitch, point) : glitch, playsInput });
 }
+
 
 void PatternPreview::appendForecast (int count, std::int64_t before)
 {
@@ -308,7 +297,7 @@ bool PatternPreview::showsTheSameAs (const Lane& other) const noexcept
     for (size_t i = 0; i < a.entries.size(); ++i)
         if (a.entries[i].index != b.entries[i].index || a.entries[i].slices != b.entries[i].slices ||
             a.entries[i].playsInput != b.entries[i].playsInput ||
-            ! sameGlitch (a.entries[i].glitch, b.entries[i].glitch))
+            a.entries[i].glitch != b.entries[i].glitch)
             return false;
 
     return true;
@@ -460,7 +449,7 @@ void PatternPreview::paint (juce::Graphics& g)
 
     for (const auto& entry : lane.entries)
     {
-        const auto glitch = asPlayed (entry.glitch, entry.playsInput);
+        const auto& glitch = entry.glitch;
         const auto start = (double) entry.index - first;
         painter.paint (g,
                        { start, start + entry.slices, glitch.cycleSamples / lane.sliceLength, glitch.forward,

@@ -74,6 +74,29 @@ Glitch startNextGlitch (juce::Random& random, const GlitchSettings& settings, co
     return glitch;
 }
 
+juce::Random sideStream (const juce::Random& decisions, int stream) noexcept
+{
+    // SplitMix64 of the generator's state and the stream: neighbouring states and streams give unrelated
+    // seeds.
+    auto z = (std::uint64_t) decisions.getSeed() + std::uint64_t{ 0x9e3779b97f4a7c15 } * (std::uint64_t) (stream + 1);
+    z = (z ^ (z >> 30)) * std::uint64_t{ 0xbf58476d1ce4e5b9 };
+    z = (z ^ (z >> 27)) * std::uint64_t{ 0x94d049bb133111eb };
+    return juce::Random ((juce::int64) (z ^ (z >> 31)));
+}
+
+Glitch playedAsInput (Glitch drawn, const DecisionPoint& point) noexcept
+{
+    drawn.forward = true;
+    drawn.repeat = false;
+    drawn.randomPosition = false;
+    drawn.cycleSamples = drawn.samples;
+    drawn.readStart = point.livePosition;
+    drawn.startSlice = point.sliceLength > 0.0
+                           ? wrapSlice ((int) std::round (point.livePosition / point.sliceLength), point.slicesPerBar)
+                           : 0;
+    return drawn;
+}
+
 int pickRepeatLength (juce::Random& random, const GlitchSettings& settings) noexcept
 {
     // A cascade: a length is only reached when every longer one has failed its draw.

@@ -25,32 +25,6 @@ constexpr double highestSampleRate = 1.0e6;
 /** The recording always keeps this much resident, so tempos down to 60 BPM never wait for memory. */
 constexpr double minimumResidentSeconds = 4.0;
 
-/** A beat repeat's cycles are transposed by at most four octaves either way. */
-constexpr double maxTransposition = 48.0;
-
-/** A gated cycle fades out over this many samples as its gate closes (2 ms at 48 kHz), so the chop never
-    clicks. */
-constexpr int gateFade = 96;
-
-/** The filter's cutoff glides to a new cycle's value over this long, so a sweep moves without zipper. */
-constexpr double cutoffGlideSeconds = 0.01;
-
-/** Resonance 0 % is a Butterworth response (Q 0.707); 100 % a Q of 10, ringing but stable. */
-double filterQ (float resonancePercent) noexcept
-{
-    constexpr double lowest = 0.70710678118654752, highest = 10.0;
-    return lowest * std::pow (highest / lowest, juce::jlimit (0.0, 1.0, resonancePercent / 100.0));
-}
-
-/** Four-point, third-order Hermite interpolation between y0 and y1 at `t` (0 ..< 1). */
-double hermite (double ym1, double y0, double y1, double y2, double t) noexcept
-{
-    const auto c1 = 0.5 * (y1 - ym1);
-    const auto c2 = ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2;
-    const auto c3 = 0.5 * (y2 - ym1) + 1.5 * (y0 - y1);
-    return ((c3 * t + c2) * t + c1) * t + y0;
-}
-
 } // namespace
 
 GlitchEngine::GlitchEngine() = default;
@@ -59,12 +33,7 @@ void GlitchEngine::prepare (double sampleRate)
 {
     prepareRecording (sampleRate);
 
-    if (currentSampleRate > 0.0 && std::isfinite (currentSampleRate))
-    {
-        filter.prepare ({ currentSampleRate, 512, 2 });
-        cutoff.reset (currentSampleRate, cutoffGlideSeconds);
-    }
-
+    voice.prepare (currentSampleRate);
     warmUp();
 }
 
@@ -74,8 +43,7 @@ void GlitchEngine::warmUp()
     // after preparing then finds the engine's code in memory instead of faulting it in on the audio thread.
     GlitchEngine scratch;
     scratch.prepareRecording (8000.0);
-    scratch.filter.prepare ({ 8000.0, 256, 2 });
-    scratch.cutoff.reset (8000.0, cutoffGlideSeconds);
+    scratch.voice.prepare (8000.0);
     Settings busy;
     busy.randomChance = busy.repeatChance = busy.reverseChance = 50.0f;
     setEveryRepeatLengthChance (busy, 30.0f);
@@ -174,7 +142,7 @@ void GlitchEngine::startPlaying() noexcept
         random.setSeed (current.randomSeed);
 
     // A pattern keeps one seed for every span of this play: the deterministic one, or one drawn now.
-    if (patternBars (current.pattern) > 0)
+    if (! PatternSpan (current.pattern, clock.slicesPerBar()).isFree())
     {
         patternSeed = current.deterministic ? (std::int64_t) current.randomSeed : random.nextInt64();
         startPattern (clock.bar(), clock.sliceAt (clock.offsetInBar()), clock.samplesBeforeBoundary() == 0);
@@ -186,22 +154,22 @@ void GlitchEngine::startPlaying() noexcept
     // nothing is drawn, so a seeded start stays the same to the sample.
     clock.startPlaying();
 
-    readPosition = clock.offsetInBar();
-    cycleStartReadPosition = readPosition;
-    forward = true;
-    repeatActive = false;
-    cycleRemaining = glitchRemaining = repeatLength = samplesToDecision(); // to the boundary that decides
-    cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
+    voice.readPosition = clock.offsetInBar();
+    voice.cycleStartReadPosition = voice.readPosition;
+    voice.forward = true;
+    voice.repeatActive = false;
+    voice.cycleRemaining = voice.glitchRemaining = voice.repeatLength = samplesToDecision(); // to the boundary that decides
+    voice.cycleElapsed = std::numeric_limits<int>::max() / 2; // past any fade-in: the input does not fade in
     glitchSlices = 1;
-    glitchStartSlice = GlitchDecision::wrapSlice ((int) (readPosition / clock.sliceLength()), clock.slicesPerBar());
+    glitchStartSlice = GlitchDecision::wrapSlice ((int) (voice.readPosition / clock.sliceLength()), clock.slicesPerBar());
 
     // With the buffer preserved, or no memory for this part of the bar yet, nothing is recorded to read
     // back: the input itself is heard.
     Glitch live;
-    live.readStart = readPosition;
-    live.samples = live.cycleSamples = glitchRemaining;
-    playInput = ! isRecordedInTime (live);
-    startGlitch (true);
+    live.readStart = voice.readPosition;
+    live.samples = live.cycleSamples = voice.glitchRemaining;
+    voice.playInput = ! isRecordedInTime (live);
+    voice.start (true);
 
     stopFade = 0.0f;
     clearAfterStopFade = false;
@@ -215,16 +183,16 @@ void GlitchEngine::startPattern (std::int64_t bar, int slice, bool onBoundary) n
 {
     // A start within a span takes the decisions the span's boundaries before it would have taken (they
     // need no audio), so the rest of the span plays as it does in every other pass of the pattern.
-    const auto span = patternBars (current.pattern);
     const auto slices = clock.slicesPerBar();
-    const auto spanStart = (bar / span) * span * slices;
+    const PatternSpan span (current.pattern, slices);
     const auto here = bar * slices + slice + (onBoundary ? 0 : 1);
+    const auto spanStart = span.startOf (bar * slices + slice);
 
     const auto point = decisionPoint();
     slicesUntilDecision = 0;
 
     for (auto index = spanStart; index < here; ++index)
-        if (GlitchDecision::countBoundary (slicesUntilDecision, random, current, index / slices, (int) (index % slices),
+        if (GlitchDecision::countBoundary (slicesUntilDecision, random, span, index / slices, (int) (index % slices),
                                            patternSeed))
             slicesUntilDecision = GlitchDecision::startNextGlitch (random, current, point).slices;
 
@@ -237,13 +205,12 @@ int GlitchEngine::boundariesToDecision (std::int64_t nextBoundary) const noexcep
     // How many boundaries, from the next (slice `nextBoundary` counted from the song's start), until one
     // decides: the count's, or in a pattern the next span's start, where the glitch playing ends.
     const auto count = (std::int64_t) juce::jmax (1, slicesUntilDecision);
-    const auto span = (std::int64_t) patternBars (current.pattern) * clock.slicesPerBar();
+    const PatternSpan span (current.pattern, clock.slicesPerBar());
 
-    if (span <= 0)
+    if (span.isFree())
         return (int) count;
 
-    const auto nextSpan = (nextBoundary + span - 1) / span * span;
-    return (int) juce::jmin (count, nextSpan - nextBoundary + 1);
+    return (int) juce::jmin (count, span.slicesToStartFrom (nextBoundary) + 1);
 }
 
 int GlitchEngine::samplesToDecision() const noexcept
@@ -269,8 +236,8 @@ void GlitchEngine::followTheClock() noexcept
     const auto jumped = juce::jmin (apart, bar - apart) >= 1.0;
     const auto resliced = ! juce::exactlyEqual (clock.sliceLength(), previousSliceLength);
 
-    if (jumped && glitchIsLive)
-        readPosition = cycleStartReadPosition = clock.offsetInBar();
+    if (jumped && voice.isLive)
+        voice.readPosition = voice.cycleStartReadPosition = clock.offsetInBar();
 
     if (jumped || resliced)
         aimAtDecision (jumped);
@@ -279,31 +246,31 @@ void GlitchEngine::followTheClock() noexcept
 void GlitchEngine::aimAtDecision (bool jumped) noexcept
 {
     const auto samples = samplesToDecision();
-    const auto grows = samples > glitchRemaining;
+    const auto grows = samples > voice.glitchRemaining;
 
     // A straight glitch that grows reads on past what was decided, and a live one that jumped reads where
     // the record head is now: where that was never recorded (or lies in memory not made resident yet), it
     // plays the input from here. (A beat repeat only reads its first cycle again.)
-    if ((grows || jumped) && ! playInput && ! repeatActive)
+    if ((grows || jumped) && ! voice.playInput && ! voice.repeatActive)
     {
         Glitch rest;
-        rest.forward = forward;
-        rest.readStart = readPosition;
+        rest.forward = voice.forward;
+        rest.readStart = voice.readPosition;
         rest.samples = rest.cycleSamples = samples;
-        playInput = ! isRecordedInTime (rest);
+        voice.playInput = ! isRecordedInTime (rest);
     }
 
-    if (samples == glitchRemaining)
+    if (samples == voice.glitchRemaining)
         return;
 
     // One in its fade-out comes back in from the level it had reached.
-    if (const auto fades = envelopeFades(); grows && glitchRemaining < fades.out)
-        cycleElapsed = juce::jmin (cycleElapsed, juce::jmax (0, glitchRemaining) * fades.in / fades.out);
+    if (const auto fades = voice.fades(); grows && voice.glitchRemaining < fades.out)
+        voice.cycleElapsed = juce::jmin (voice.cycleElapsed, juce::jmax (0, voice.glitchRemaining) * fades.in / fades.out);
 
-    glitchRemaining = samples;
+    voice.glitchRemaining = samples;
 
-    if (! repeatActive)
-        cycleRemaining = repeatLength = samples; // a straight glitch is one cycle
+    if (! voice.repeatActive)
+        voice.cycleRemaining = voice.repeatLength = samples; // a straight glitch is one cycle
 }
 
 void GlitchEngine::bridgeToDecision() noexcept
@@ -311,13 +278,13 @@ void GlitchEngine::bridgeToDecision() noexcept
     // The glitch has run its length but the boundary that decides the next one has not come (the host
     // changed its position within a block, or loops short of the boundary). Until it comes the input plays,
     // fading in, rather than silence. Nothing is drawn.
-    playInput = true;
-    forward = true;
-    repeatActive = false;
-    readPosition = cycleStartReadPosition = clock.offsetInBar();
-    glitchRemaining = cycleRemaining = repeatLength = samplesToDecision();
-    cycleElapsed = 0;
-    startGlitch (true);
+    voice.playInput = true;
+    voice.forward = true;
+    voice.repeatActive = false;
+    voice.readPosition = voice.cycleStartReadPosition = clock.offsetInBar();
+    voice.glitchRemaining = voice.cycleRemaining = voice.repeatLength = samplesToDecision();
+    voice.cycleElapsed = 0;
+    voice.start (true);
     publishGlitch();
 }
 
@@ -337,7 +304,7 @@ void GlitchEngine::publishDecisions (std::int64_t time, std::int64_t bar, int sl
     state.settings = current;
     state.glitch = decided ? lastDecision : glitch;
     state.decided = decided;
-    state.playsInput = playInput;
+    state.playsInput = voice.playInput;
     state.playing = playing;
     decisionState.write (state);
 }
@@ -357,103 +324,6 @@ void GlitchEngine::stopPlaying() noexcept
     }
 }
 
-void GlitchEngine::startGlitch (bool live) noexcept
-{
-    // The filter shapes glitched sound only: a live glitch is the input itself. It starts afresh when it
-    // comes in, under the glitch's fade-in.
-    glitchIsLive = live;
-    const auto wasFiltering = filtering;
-    filtering = current.filterMode != 0 && ! live;
-    cycleIndex = 0;
-
-    if (filtering)
-    {
-        updateFilterSettings();
-
-        if (! wasFiltering)
-            filter.reset();
-    }
-
-    startCycle();
-
-    if (filtering && ! wasFiltering)
-        retargetCutoff (true);
-}
-
-void GlitchEngine::startCycle() noexcept
-{
-    // Cycle k of a beat repeat: k times the transposition (as a tape played faster or slower, keeping the
-    // cycle's length in time), (1 - decay)^k of the level, and a gate that closes part way through.
-    const auto k = repeatActive ? cycleIndex : 0;
-    const auto semitones = juce::jlimit (-maxTransposition, maxTransposition, (double) current.repeatPitch * k);
-    readStep = juce::exactlyEqual (semitones, 0.0) ? 1.0 : std::exp2 (semitones / 12.0);
-    cycleLevel = k == 0 || current.repeatDecay <= 0.0f ? 1.0 : std::pow (1.0 - current.repeatDecay / 100.0, k);
-    gateCloses = repeatActive && current.repeatGate < 100.0f
-                     ? juce::jmax (1, (int) std::round (repeatLength * (double) current.repeatGate / 100.0))
-                     : std::numeric_limits<int>::max();
-
-    if (filtering)
-        retargetCutoff (false);
-}
-
-void GlitchEngine::retargetCutoff (bool jump) noexcept
-{
-    // The sweep moves the cutoff by octaves, cycle after cycle; it stays within what the filter can hold.
-    const auto k = repeatActive ? cycleIndex : 0;
-    const auto hertz = juce::jlimit (10.0, 0.45 * currentSampleRate,
-                                     (double) current.filterFrequency * std::exp2 ((double) current.filterSweep * k));
-
-    if (jump)
-    {
-        cutoff.setCurrentAndTargetValue (hertz);
-        filter.setCutoffFrequency (hertz);
-    }
-    else
-    {
-        cutoff.setTargetValue (hertz);
-    }
-}
-
-void GlitchEngine::updateFilterSettings() noexcept
-{
-    using Type = juce::dsp::StateVariableTPTFilterType;
-
-    if (current.filterMode != filterType && current.filterMode != 0)
-    {
-        filterType = current.filterMode;
-        filter.setType (filterType == 1 ? Type::lowpass : filterType == 2 ? Type::bandpass : Type::highpass);
-    }
-
-    if (! juce::exactlyEqual (current.filterResonance, filterResonance))
-    {
-        filterResonance = current.filterResonance;
-        filter.setResonance (filterQ (filterResonance));
-    }
-}
-
-double GlitchEngine::readBetween (int channel, double position, int recordLength, double bar) const noexcept
-{
-    // Between two samples of the recording, with the two on either side, around the bar's end.
-    const auto indices = (int) std::ceil (bar);
-    const auto base = (int) std::floor (position);
-
-    if (base >= 1 && base + 2 < juce::jmin (indices, recordLength))
-    {
-        double four[4];
-        recordBuffer.readFour (channel, base, four);
-        return hermite (four[0], four[1], four[2], four[3], position - base);
-    }
-
-    const auto at = [&] (int index)
-    {
-        index %= indices;
-        index += index < 0 ? indices : 0;
-        return index < recordLength ? recordBuffer.read (channel, index) : 0.0;
-    };
-
-    return hermite (at (base - 1), at (base), at (base + 1), at (base + 2), position - base);
-}
-
 bool GlitchEngine::isRecordedInTime (const Glitch& candidate) const noexcept
 {
     // The bar's samples lie at indices 0 ..< indices; a glitch reads `span` of them (a repeat reads its
@@ -470,7 +340,7 @@ bool GlitchEngine::isRecordedInTime (const Glitch& candidate) const noexcept
     {
         // A transposed repeat reads faster in its higher cycles, and never waits for the record head.
         const auto cycles = (candidate.samples + candidate.cycleSamples - 1) / juce::jmax (1, candidate.cycleSamples);
-        const auto highest = juce::jlimit (0.0, maxTransposition, (double) current.repeatPitch * (cycles - 1));
+        const auto highest = juce::jlimit (0.0, RepeatCycle::maxTransposition, (double) current.repeatPitch * (cycles - 1));
         span = juce::jmin (indices, (int) std::ceil (candidate.cycleSamples * std::exp2 (highest / 12.0)) + 2);
         recording = false;
     }
@@ -510,11 +380,11 @@ bool GlitchEngine::isRecordedInTime (const Glitch& candidate) const noexcept
 
 void GlitchEngine::publishGlitch() noexcept
 {
-    published.forward.store (forward, std::memory_order_relaxed);
+    published.forward.store (voice.forward, std::memory_order_relaxed);
     published.glitchSlices.store (glitchSlices, std::memory_order_relaxed);
     published.glitchStartSlice.store (glitchStartSlice, std::memory_order_relaxed);
-    published.repeatActive.store (repeatActive, std::memory_order_relaxed);
-    published.repeatLength.store (repeatLength, std::memory_order_relaxed);
+    published.repeatActive.store (voice.repeatActive, std::memory_order_relaxed);
+    published.repeatLength.store (voice.repeatLength, std::memory_order_relaxed);
 }
 
 void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcept
@@ -546,7 +416,7 @@ void GlitchEngine::synchroniseTransport (bool hostPlaying, bool preRoll) noexcep
             // The host jumped back (a loop): both heads follow, the glitch and the recording stay.
             published.recordHeadJumps.fetch_add (1, std::memory_order_relaxed);
             writePosition = (int) clock.offsetInBar();
-            readPosition = clock.offsetInBar();
+            voice.readPosition = clock.offsetInBar();
         }
 
         previousBlockStartTime = blockStartTime;
@@ -578,12 +448,8 @@ void GlitchEngine::beginBlock (const Transport& transport, const Settings& setti
     if (playing)
         previousBlockSamples = numSamples;
 
-    if (filtering)
-    {
-        // A new setting of the filter counts from this block, gliding where it is the cutoff.
-        updateFilterSettings();
-        retargetCutoff (false);
-    }
+    // A new setting of the filter counts from this block, gliding where it is the cutoff.
+    voice.followSettings();
 
     // The mix glides to its new value across the block. An empty block still moves the mix on: the next
     // block starts from the new value.
@@ -613,38 +479,6 @@ void GlitchEngine::setSettings (const Settings& settings) noexcept
         mixRamp.setTargetValue (current.mixAmount);
         lastMix = current.mixAmount;
     }
-}
-
-GlitchEngine::EnvelopeFades GlitchEngine::envelopeFades() const noexcept
-{
-    const auto out = ! current.enableEnvelope ? 100 : (current.envelopeIsLong ? 1000 : 500);
-    return { out, out / 5 };
-}
-
-GlitchEngine::EnvelopeRamp GlitchEngine::envelopeRamp() const noexcept
-{
-    const auto fades = envelopeFades();
-
-    if (cycleRemaining < fades.out)
-        return { cycleRemaining, fades.out, -1 };
-    if (glitchRemaining < fades.out)
-        return { glitchRemaining, fades.out, -1 };
-    if (cycleElapsed < fades.in)
-        return { cycleElapsed, fades.in, 1 };
-    return {};
-}
-
-double GlitchEngine::gateLevel (std::int64_t elapsedInCycle) const noexcept
-{
-    if (gateCloses == std::numeric_limits<int>::max())
-        return 1.0;
-
-    const auto untilCloses = (std::int64_t) gateCloses - elapsedInCycle;
-
-    if (untilCloses <= 0)
-        return 0.0;
-
-    return untilCloses < gateFade ? untilCloses / (double) juce::jmin (gateFade, gateCloses) : 1.0;
 }
 
 void GlitchEngine::process (float* left, float* right, int start, int end) noexcept
@@ -680,7 +514,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
     {
         // Between the events (a slice boundary, a cycle's end, the bar's end, the edges of an envelope or a
         // fade), every sample does the same: such a run goes at once. The samples at the events go one by
-        // one, below, and so does everything while a ramp moves.
+        // one, below, and so does everything while the mix or the engage level moves.
         if (const auto n = runLength (i, end, piece); n > 0)
         {
             processRun (out0, out1, i, n, piece);
@@ -688,8 +522,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             continue;
         }
 
-        const auto x0 = out0[i];
-        const auto x1 = out1[i];
+        const StereoFrame x{ (double) out0[i], (double) out1[i] };
 
         // Recording: input sample i is the audio of its own place in the bar, host time modulo the bar's
         // length, so index p always holds bar offset p. Negative host times are not recorded.
@@ -701,7 +534,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
             if (w >= 0 && w < recordLength)
             {
-                auto r0 = (double) x0, r1 = (double) x1;
+                auto r0 = x.left, r1 = x.right;
 
                 if (guardEdges && (w < barEdgeFade || w >= bar - barEdgeFade))
                 {
@@ -730,72 +563,26 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         const auto wet = MixAmount::wetShare ((double) mixRamp.getNextValue());
 
-        // The glitch's sound: the recording (or, where nothing was recorded to play, the input) under its
-        // envelope, mixed with the dry input.
-        const auto glitchSound = [&] (double& y0, double& y1)
-        {
-            const auto wetEffective = (double) engage * wet;
-            const auto gain = (double) envelopeGain();
-            double s0 = 0.0, s1 = 0.0;
-
-            if (playInput)
-            {
-                s0 = (double) x0;
-                s1 = (double) x1;
-            }
-            else if (juce::exactlyEqual (readStep, 1.0))
-            {
-                const auto r = (int) readPosition;
-                const auto inRange = r >= 0 && r < recordLength;
-                s0 = inRange ? recordBuffer.read (0, r) : 0.0;
-                s1 = inRange ? recordBuffer.read (1, r) : 0.0;
-            }
-            else
-            {
-                s0 = readBetween (0, readPosition, recordLength, bar);
-                s1 = readBetween (1, readPosition, recordLength, bar);
-            }
-
-            if (filtering)
-            {
-                if (cutoff.isSmoothing())
-                    filter.setCutoffFrequency (cutoff.getNextValue());
-
-                s0 = filter.processSample (0, s0);
-                s1 = filter.processSample (1, s1);
-            }
-
-            // The cycle's level, and its gate closing over a short fade.
-            const auto shape = cycleLevel * gateLevel (cycleElapsed);
-            s0 *= shape;
-            s1 *= shape;
-
-            y0 = s0 * gain * wetEffective + (double) x0 * (1.0 - wetEffective);
-            y1 = s1 * gain * wetEffective + (double) x1 * (1.0 - wetEffective);
-        };
-
         if (isPlaying && engaged)
         {
-            double y0 = 0.0, y1 = 0.0;
-            glitchSound (y0, y1);
-            out0[i] = (SampleType) y0;
-            out1[i] = (SampleType) y1;
+            const auto y = voice.sound (x, (double) engage * wet, reach (piece));
+            out0[i] = (SampleType) y.left;
+            out1[i] = (SampleType) y.right;
         }
         else
         {
             // "Block": only the dry share of the input sounds. "Pass" leaves the input as it is: its wet and
             // dry shares add up to the whole signal.
             const auto dry = (SampleType) 1 - (SampleType) wet;
-            const auto stopped0 = current.passThru ? x0 : x0 * dry;
-            const auto stopped1 = current.passThru ? x1 : x1 * dry;
+            const auto stopped0 = current.passThru ? out0[i] : out0[i] * dry;
+            const auto stopped1 = current.passThru ? out1[i] : out1[i] * dry;
 
             if (stopFade > 0.0f)
             {
-                double y0 = 0.0, y1 = 0.0;
-                glitchSound (y0, y1);
+                const auto y = voice.sound (x, (double) engage * wet, reach (piece));
                 const auto fade = (double) stopFade;
-                out0[i] = (SampleType) (y0 * fade + (double) stopped0 * (1.0 - fade));
-                out1[i] = (SampleType) (y1 * fade + (double) stopped1 * (1.0 - fade));
+                out0[i] = (SampleType) (y.left * fade + (double) stopped0 * (1.0 - fade));
+                out1[i] = (SampleType) (y.right * fade + (double) stopped1 * (1.0 - fade));
                 stopFade = juce::jmax (0.0f, stopFade - engageStep);
 
                 if (stopFade <= 0.0f && clearAfterStopFade)
@@ -819,29 +606,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         const auto barOfSample = clock.bar();
         const auto onBoundary = clock.advance();
 
-        // Read head and repeat cycle. The read head wraps at the bar's length exactly as the record head
-        // does, fraction and all.
-        auto r = readPosition + (forward ? readStep : -readStep);
-
-        if (r >= bar)
-            r = std::fmod (r, bar); // just past the bar's end (or past a bar that has since become shorter)
-        else if (r < 0.0)
-            r += bar;
-
-        SampleCounter::countUp (cycleElapsed);
-        SampleCounter::countDown (glitchRemaining);
-        SampleCounter::countDown (cycleRemaining);
-
-        if (cycleRemaining == 0)
-        {
-            r = cycleStartReadPosition;
-            cycleRemaining = repeatLength;
-            cycleElapsed = 0;
-            SampleCounter::countUp (cycleIndex);
-            startCycle();
-        }
-
-        readPosition = r;
+        voice.advance (bar);
 
         if (blockStartTime >= 0 && onBoundary)
         {
@@ -851,7 +616,8 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
             published.boundaryCount.fetch_add (1, std::memory_order_relaxed);
 
             const auto decides =
-                GlitchDecision::countBoundary (slicesUntilDecision, random, current, barOfSample, slice, patternSeed);
+                GlitchDecision::countBoundary (slicesUntilDecision, random, PatternSpan (current.pattern, clock.slicesPerBar()),
+                                               barOfSample, slice, patternSeed);
 
             if (decides)
                 startNextGlitch (time, barOfSample, slice);
@@ -861,7 +627,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
 
         // (A glitch's length in samples is rounded down from its slices: ending a sample or two before the
         // boundary is no run-out.)
-        if (isPlaying && glitchRemaining <= 0 && samplesToDecision() > 2)
+        if (isPlaying && voice.glitchRemaining <= 0 && samplesToDecision() > 2)
             bridgeToDecision();
     }
 
@@ -869,7 +635,7 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
         published.samplesRecorded.fetch_add (end - start, std::memory_order_relaxed);
 
     published.writePosition.store (writePosition, std::memory_order_release);
-    published.readPosition.store ((int) readPosition, std::memory_order_relaxed);
+    published.readPosition.store ((int) voice.readPosition, std::memory_order_relaxed);
 
     if (clockRuns)
         publishNextBoundary (blockStartTime + end);
@@ -892,36 +658,26 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
 
     const auto glitching = piece.isPlaying && current.engage;
 
-    if (glitching ? (engage < 1.0f || (filtering && cutoff.isSmoothing())) : (piece.isPlaying && engage > 0.0f))
+    if (glitching ? engage < 1.0f : (piece.isPlaying && engage > 0.0f))
         return 0;
-
-    // A transposed cycle reads between samples, its head moving by a fraction at every sample.
-    const auto transposed = ! juce::exactlyEqual (readStep, 1.0);
 
     std::int64_t n = juce::jmin ((std::int64_t) (end - i), clock.samplesWithoutEvents());
 
     // The cycle ends, and the read head wraps, after the run; so does the glitch while playing.
-    n = juce::jmin (n, (std::int64_t) cycleRemaining - 1);
+    n = juce::jmin (n, (std::int64_t) voice.cycleRemaining - 1);
 
     if (piece.isPlaying)
-        n = juce::jmin (n, (std::int64_t) glitchRemaining - 1);
-
-    if (transposed)
-        n = juce::jmin (n,
-                        (std::int64_t) std::floor ((forward ? piece.bar - readPosition : readPosition) / readStep) - 2);
-    else if (forward)
-        n = juce::jmin (n, (std::int64_t) std::ceil (piece.bar - readPosition) - 1);
-    else
-        n = juce::jmin (n, (std::int64_t) std::floor (readPosition));
+        n = juce::jmin (n, (std::int64_t) voice.glitchRemaining - 1);
 
     if (n < shortest)
         return 0;
 
     // The recording: within the memory, away from the faded edges of the bar and from the sample kept twice.
-    if (piece.isPlaying && ! current.preserveBuffer)
-    {
-        const auto w = (std::int64_t) clock.offsetInBar();
+    const auto recording = piece.isPlaying && ! current.preserveBuffer;
+    const auto w = (std::int64_t) clock.offsetInBar();
 
+    if (recording)
+    {
         if (w < 0 || w + n > piece.recordLength)
             return 0;
 
@@ -932,153 +688,29 @@ int GlitchEngine::runLength (int i, int end, const Piece& piece) const noexcept
             n = juce::jmin (n, (std::int64_t) piece.topIndex - 1 - w);
     }
 
-    if (glitching && ! playInput && transposed)
-    {
-        // Every sample the interpolation reads lies in the memory, within the bar, apart from what the run
-        // records.
-        const auto reach = readStep * (double) n;
-        const auto lowest = (std::int64_t) std::floor (forward ? readPosition : readPosition - reach) - 2;
-        const auto highest = (std::int64_t) std::ceil (forward ? readPosition + reach : readPosition) + 3;
-        const auto limit = juce::jmin ((std::int64_t) std::ceil (piece.bar), (std::int64_t) piece.recordLength);
+    n = voice.limitRun (n, reach (piece), glitching, recording ? w : -1);
 
-        if (lowest < 1 || highest + 2 >= limit)
-            return 0;
-
-        if (piece.isPlaying && ! current.preserveBuffer)
-            if (const auto w = (std::int64_t) clock.offsetInBar(); highest >= w && lowest < w + n)
-                return 0;
-    }
-    else if (glitching && ! playInput)
-    {
-        const auto r = (std::int64_t) readPosition;
-
-        // A read head ahead of the record head must not meet what the run records after it reads: one by
-        // one, a sample is read before a later one is written there.
-        if (piece.isPlaying && ! current.preserveBuffer)
-            if (const auto w = (std::int64_t) clock.offsetInBar(); r > w)
-                n = juce::jmin (n, forward ? r - w : (r - w + 1) / 2);
-
-        const auto first = forward ? r : r - n + 1, last = forward ? r + n - 1 : r;
-
-        if (first < 0 || last >= piece.recordLength)
-            return 0;
-    }
-
-    // The envelope and the gate keep one shape through the run.
-    const auto fades = envelopeFades();
-    const std::int64_t cycleLeft = cycleRemaining, glitchLeft = glitchRemaining, elapsed = cycleElapsed;
-
-    if (cycleLeft >= fades.out)
-    {
-        n = juce::jmin (n, cycleLeft - fades.out + 1);
-
-        if (glitchLeft >= fades.out)
-        {
-            n = juce::jmin (n, glitchLeft - fades.out + 1);
-
-            if (elapsed < fades.in)
-                n = juce::jmin (n, fades.in - elapsed);
-        }
-    }
-
-    if (gateCloses != std::numeric_limits<int>::max())
-    {
-        const std::int64_t untilCloses = gateCloses - elapsed;
-
-        if (untilCloses >= gateFade)
-            n = juce::jmin (n, untilCloses - gateFade + 1);
-        else if (untilCloses > 0)
-            n = juce::jmin (n, untilCloses);
-    }
-
-    // The read head moves by whole samples: exactly, where it stays within one power of two or has no
-    // fraction. (A transposed one moves sample by sample in the run.)
-    if (! transposed)
-        n = juce::jmin (n, TimeModulo::exactSteps (readPosition, forward));
-
-    if (n < shortest)
+    if (n < shortest || ! clock.canAdvanceBy (n))
         return 0;
-    if (! clock.canAdvanceBy (n))
-        return 0;
+
     return (int) n;
 }
 
 template <typename SampleType>
 void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n, const Piece& piece) noexcept
 {
-    const auto recording = piece.isPlaying && ! current.preserveBuffer;
     const auto w = (int) clock.offsetInBar();
 
     clock.advanceBy (n); // runLength offers only what the clock can take exactly
 
-    if (recording)
+    if (piece.isPlaying && ! current.preserveBuffer)
         recordBuffer.writeRun (w, out0 + i, out1 + i, n);
 
     const auto wet = MixAmount::wetShare ((double) mixRamp.getNextValue());
-    auto head = readPosition;
 
     if (piece.isPlaying && current.engage)
     {
-        // The glitch, sample for sample as processSamples has it: the recording (or the input), filtered,
-        // shaped, under the envelope, mixed with the input.
-        const auto wetEffective = (double) engage * wet;
-        const auto envelope = envelopeRamp();
-
-        constexpr int chunk = 256;
-        std::array<double, chunk> s0, s1;
-        const auto r = (int) readPosition;
-        const auto transposed = ! juce::exactlyEqual (readStep, 1.0);
-
-        for (int done = 0; done < n; done += chunk)
-        {
-            const auto m = juce::jmin (chunk, n - done);
-            auto* x0 = out0 + i + done;
-            auto* x1 = out1 + i + done;
-
-            if (playInput)
-            {
-                for (int j = 0; j < m; ++j)
-                {
-                    s0[(size_t) j] = (double) x0[j];
-                    s1[(size_t) j] = (double) x1[j];
-                }
-            }
-            else if (transposed)
-            {
-                // Between samples, the head moving by its step as it does sample by sample.
-                for (int j = 0; j < m; ++j)
-                {
-                    s0[(size_t) j] = readBetween (0, head, piece.recordLength, piece.bar);
-                    s1[(size_t) j] = readBetween (1, head, piece.recordLength, piece.bar);
-                    head += forward ? readStep : -readStep;
-                }
-            }
-            else
-            {
-                recordBuffer.readRun (0, forward ? r + done : r - done, m, ! forward, s0.data());
-                recordBuffer.readRun (1, forward ? r + done : r - done, m, ! forward, s1.data());
-            }
-
-            if (filtering)
-            {
-                for (int j = 0; j < m; ++j)
-                {
-                    s0[(size_t) j] = filter.processSample (0, s0[(size_t) j]);
-                    s1[(size_t) j] = filter.processSample (1, s1[(size_t) j]);
-                }
-            }
-
-            for (int j = 0; j < m; ++j)
-            {
-                const auto at = done + j;
-                const auto shape = cycleLevel * gateLevel ((std::int64_t) cycleElapsed + at);
-                const auto gain = (double) envelope.gainAfter (at);
-                const auto a0 = s0[(size_t) j] * shape;
-                const auto a1 = s1[(size_t) j] * shape;
-                x0[j] = (SampleType) (a0 * gain * wetEffective + (double) x0[j] * (1.0 - wetEffective));
-                x1[j] = (SampleType) (a1 * gain * wetEffective + (double) x1[j] * (1.0 - wetEffective));
-            }
-        }
+        voice.renderRun (out0 + i, out1 + i, n, (double) engage * wet, reach (piece));
     }
     else if (! current.passThru)
     {
@@ -1092,20 +724,8 @@ void GlitchEngine::processRun (SampleType* out0, SampleType* out1, int i, int n,
         }
     }
 
-    // The heads and counters, n steps on.
     writePosition = w + n - 1;
-
-    if (juce::exactlyEqual (readStep, 1.0))
-        readPosition += forward ? (double) n : (double) -n;
-    else if (piece.isPlaying && current.engage && ! playInput)
-        readPosition = head;
-    else
-        for (int j = 0; j < n; ++j)
-            readPosition += forward ? readStep : -readStep;
-    cycleElapsed = (int) juce::jmin ((std::int64_t) std::numeric_limits<int>::max(), (std::int64_t) cycleElapsed + n);
-    glitchRemaining =
-        (int) juce::jmax ((std::int64_t) std::numeric_limits<int>::min(), (std::int64_t) glitchRemaining - n);
-    cycleRemaining -= n;
+    voice.advanceBy (n);
 }
 
 void GlitchEngine::publishNextBoundary (std::int64_t time) noexcept
@@ -1137,41 +757,29 @@ void GlitchEngine::startNextGlitch (std::int64_t time, std::int64_t bar, int sli
     // A glitch never plays what was never recorded (after a start, or where there was no memory for it):
     // it plays the input instead, as a live glitch of the same length with an envelope of its own. The
     // draws are taken all the same, so the glitches that follow are the ones the seed always gives.
-    playInput = ! isRecordedInTime (decided);
+    voice.playInput = ! isRecordedInTime (decided);
 
-    if (playInput)
-    {
-        decided.forward = true;
-        decided.repeat = false;
-        decided.randomPosition = false;
-        decided.cycleSamples = decided.samples;
-        decided.readStart = point.livePosition;
-        decided.startSlice =
-            GlitchDecision::wrapSlice ((int) std::round (point.livePosition / point.sliceLength), point.slicesPerBar);
-    }
+    if (voice.playInput)
+        decided = GlitchDecision::playedAsInput (decided, point);
 
     glitch = decided;
-    forward = decided.forward;
+    voice.forward = decided.forward;
     slicesUntilDecision = glitchSlices = decided.slices;
     glitchStartSlice = decided.startSlice;
-    readPosition = cycleStartReadPosition = decided.readStart;
-    glitchRemaining = decided.samples;
+    voice.readPosition = voice.cycleStartReadPosition = decided.readStart;
+    voice.glitchRemaining = decided.samples;
 
     // In a pattern, a glitch that would run past the start of the next span ends there, under its fade.
-    if (const auto span = patternBars (current.pattern); span > 0)
-    {
-        const auto slices = point.slicesPerBar;
-        const auto index = bar * slices + slice;
-        const auto toSpan = ((index / (span * slices)) + 1) * span * slices - index;
+    const PatternSpan span (current.pattern, point.slicesPerBar);
 
-        if (decided.slices > toSpan)
-            glitchRemaining = (int) ((double) toSpan * point.sliceLength);
-    }
+    if (const auto played = span.slicesPlayedFrom (bar * point.slicesPerBar + slice, decided.slices);
+        played < decided.slices)
+        voice.glitchRemaining = (int) ((double) played * point.sliceLength);
 
-    cycleRemaining = repeatLength = decided.cycleSamples;
-    cycleElapsed = 0;
-    repeatActive = decided.repeat;
-    startGlitch (decided.forward && ! decided.repeat && ! decided.randomPosition);
+    voice.cycleRemaining = voice.repeatLength = decided.cycleSamples;
+    voice.cycleElapsed = 0;
+    voice.repeatActive = decided.repeat;
+    voice.start (decided.forward && ! decided.repeat && ! decided.randomPosition);
 
     publishGlitch();
     published.lastDecisionTime.store (time, std::memory_order_relaxed);

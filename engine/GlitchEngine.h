@@ -3,13 +3,13 @@
 #include "engine/GlitchDecision.h"
 #include "engine/GlitchForecast.h"
 #include "engine/GlitchSettings.h"
+#include "engine/GlitchVoice.h"
 #include "engine/Recording.h"
 #include "engine/SliceClock.h"
 #include "engine/SnapshotSlot.h"
 #include "engine/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cstdint>
@@ -142,6 +142,7 @@ private:
     };
 
     int runLength (int i, int end, const Piece& piece) const noexcept;
+    GlitchVoice::Reach reach (const Piece& piece) const noexcept { return { piece.recordLength, piece.bar }; }
 
     template <typename SampleType>
     void processRun (SampleType* left, SampleType* right, int i, int n, const Piece& piece) noexcept;
@@ -153,42 +154,6 @@ private:
     void startPlaying() noexcept;
     void stopPlaying() noexcept;
     bool isRecordedInTime (const Glitch& candidate) const noexcept;
-    void startGlitch (bool live) noexcept;
-    void startCycle() noexcept;
-    void retargetCutoff (bool jump) noexcept;
-    void updateFilterSettings() noexcept;
-    double readBetween (int channel, double position, int recordLength, double bar) const noexcept;
-
-    /** The envelope where the heads are now: `count` samples along a ramp of `length`, counting down to a
-        cycle's or the glitch's end (`step` −1) or up from a cycle's start (`step` +1); no ramp (`length` 0)
-        is full level. */
-    struct EnvelopeRamp
-    {
-        int count = 0, length = 0, step = 0;
-
-        /** The level this many samples on, while the ramp lasts. */
-        float gainAfter (int samples) const noexcept
-        {
-            if (length == 0)
-                return 1.0f;
-
-            return juce::jlimit (0.0f, 1.0f, (1.0f / (float) length) * (float) (count + step * samples));
-        }
-    };
-
-    /** The envelope's ramps: the fade-out before a cycle's or the glitch's end and the fade-in after a
-        cycle's start, in samples. */
-    struct EnvelopeFades
-    {
-        int out, in;
-    };
-
-    EnvelopeFades envelopeFades() const noexcept;
-    EnvelopeRamp envelopeRamp() const noexcept;
-    float envelopeGain() const noexcept { return envelopeRamp().gainAfter (0); }
-
-    /** The gate's level this many samples into a cycle: open, closing over its fade, or shut. */
-    double gateLevel (std::int64_t elapsedInCycle) const noexcept;
     /** The clock's side of a decision: slices, their length, the bar's, the repeat lengths. */
     DecisionPoint decisionPoint() const noexcept;
     void startNextGlitch (std::int64_t time, std::int64_t bar, int slice) noexcept;
@@ -227,43 +192,15 @@ private:
     bool runsEnabled = true;
     int writePosition = 0;
 
-    // The read head as a position within the bar, in samples, with the fraction that a bar's length
-    // between two samples gives it: it steps exactly as the record head does, so a live glitch reads
-    // the very sample being recorded, across every bar line.
-    double readPosition = 0.0;
-
-    // The glitch playing: its slices and its place in the current cycle.
+    // The glitch playing: its slices, and its sound.
     int slicesUntilDecision = 0;
     int glitchStartSlice = 0;
     int glitchSlices = 0;
-    bool forward = true;
-    bool repeatActive = false;
-    int repeatLength = 0;
-    int cycleRemaining = 0;
-    int cycleElapsed = 0;
-    double cycleStartReadPosition = 0.0;
-    int glitchRemaining = 0;
-    bool playInput = false; // the glitch plays the input: nothing was recorded for it to play
     Glitch glitch;          // as it plays (or as a start plays it)
     Glitch lastDecision;    // as the latest decision drew it
+    GlitchVoice voice{ current, recordBuffer };
     juce::Random random;
     std::int64_t patternSeed = 0; // where each span of a pattern starts the generator again
-
-    // The shape of the cycle playing: its place in a beat repeat (0 for the first pass), how fast it reads
-    // the recording (a transposition), its level and the sample where its gate closes.
-    int cycleIndex = 0;
-    double readStep = 1.0;
-    double cycleLevel = 1.0;
-    int gateCloses = std::numeric_limits<int>::max();
-
-    // The filter on the glitched sound (not on a live glitch, which plays the input as it comes), its
-    // cutoff gliding to each cycle's value.
-    bool glitchIsLive = true;
-    bool filtering = false;
-    int filterType = -1;
-    float filterResonance = -1.0f;
-    juce::dsp::StateVariableTPTFilter<double> filter;
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Multiplicative> cutoff{ 1000.0 };
 
     // Output. After a stop the glitch fades into the stopped sound by stopFade.
     float engage = 0.0f;

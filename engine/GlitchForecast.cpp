@@ -28,6 +28,7 @@ int run (const DecisionState& state, int bars, bool fromItself, ForecastGlitch* 
     auto slicesUntilDecision = state.slicesUntilDecision;
     const auto slices = juce::jmax (1, state.slicesPerBar);
     const auto lastBar = state.bar + bars - 1;
+    const PatternSpan span (state.settings.pattern, slices);
     int count = 0;
 
     for (auto index = state.bar * slices + state.slice + (fromItself ? 0 : 1); count < capacity; ++index)
@@ -38,8 +39,7 @@ int run (const DecisionState& state, int bars, bool fromItself, ForecastGlitch* 
         if (bar > lastBar)
             break;
 
-        if (! GlitchDecision::countBoundary (slicesUntilDecision, random, state.settings, bar, slice,
-                                             state.patternSeed))
+        if (! GlitchDecision::countBoundary (slicesUntilDecision, random, span, bar, slice, state.patternSeed))
             continue;
 
         // The live position is the place in the bar where the boundary's next sample is recorded.

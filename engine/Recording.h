@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoFrame.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -73,10 +75,15 @@ public:
             if (stamps[(size_t) chunk].load (std::memory_order_relaxed) != take)
                 startChunk (chunk);
 
+            auto* const toLeft = channels[0] + at;
+            auto* const toRight = channels[1] + at;
+            const auto* const fromLeft = left + done;
+            const auto* const fromRight = right + done;
+
             for (int i = 0; i < n; ++i)
             {
-                storeRelaxed (channels[0][at + i], (double) left[done + i]);
-                storeRelaxed (channels[1][at + i], (double) right[done + i]);
+                storeRelaxed (toLeft[i], (double) fromLeft[i]);
+                storeRelaxed (toRight[i], (double) fromRight[i]);
             }
 
             markWritten (at, at + n);
@@ -111,6 +118,34 @@ public:
             return 0.0;
 
         return channels[channel][index];
+    }
+
+    /** Whether the chunk holding `index` belongs to this take: read() gives its samples, else silence. */
+    bool holdsTake (int index) const noexcept
+    {
+        return stamps[(size_t) (index >> chunkShift)].load (std::memory_order_relaxed) == take;
+    }
+
+    /** How many indices from `index` on (or back, `backwards`) lie in its chunk: read() treats them alike. */
+    static int chunkRun (int index, bool backwards) noexcept
+    {
+        return backwards ? (index & (chunkSize - 1)) + 1 : chunkSize - (index & (chunkSize - 1));
+    }
+
+    /** Both channels at `index` (0 ..< residentSize()), as read() gives them. */
+    StereoFrame readFrame (int index) const noexcept
+    {
+        if (stamps[(size_t) (index >> chunkShift)].load (std::memory_order_relaxed) != take)
+            return {};
+
+        return { channels[0][index], channels[1][index] };
+    }
+
+    /** The four samples from `index - 1` to `index + 2` of both channels, as readFour() gives them. */
+    void readFourFrames (int index, double* left, double* right) const noexcept
+    {
+        readFour (0, index, left);
+        readFour (1, index, right);
     }
 
     /** The four samples from `index - 1` to `index + 2` of one channel (all within 0 ..< residentSize()), as
