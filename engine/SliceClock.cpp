@@ -34,10 +34,14 @@ double SliceClock::request (const Transport& transport, const GlitchSettings& se
 
 void SliceClock::commit (double newBarLength, int userLength) noexcept
 {
-    barLength = newBarLength;
-    slice = newBarLength / slices;
+    const auto newSlice = newBarLength / slices;
 
-    repeatLengthSamples = repeatSamplesFor (slice, userLength);
+    // The repeat lengths change with the slice and the user length only, which most blocks keep.
+    if (! juce::exactlyEqual (newSlice, slice) || userLength != repeatLengthSamples[userRepeatLength])
+        repeatLengthSamples = repeatSamplesFor (newSlice, userLength);
+
+    barLength = newBarLength;
+    slice = newSlice;
 }
 
 void SliceClock::startBlock (const Transport& transport, std::int64_t blockStartTime, bool barCommitted) noexcept

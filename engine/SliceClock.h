@@ -100,7 +100,7 @@ private:
     double barLength = 100.0;
     int slices = 16;
     double slice = 100.0 / 16.0;
-    std::array<int, repeatLengths.size()> repeatLengthSamples{};
+    std::array<int, repeatLengths.size()> repeatLengthSamples = repeatSamplesFor (slice, 0);
 
     // The record head's index and the slice-boundary test are both host time modulo a length, stepped
     // sample by sample.

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,9 +29,7 @@ public:
         nextTime = time;
         remainder = exactRemainder (time, length);
 
-        int exponent = 0;
-        std::frexp (length, &exponent);
-        stepping = time >= 0 && length >= 1.0 && length + 1.0 < std::ldexp (1.0, exponent);
+        stepping = time >= 0 && length >= 1.0 && std::isfinite (length) && length + 1.0 < 2.0 * powerOfTwoBelow (length);
     }
 
     /** time mod length (with fmod's sign), exactly, for every time: a host that has run for years, or counts
@@ -104,10 +103,24 @@ public:
         if (juce::exactlyEqual (value, std::floor (value)) || ! (value > 0.0))
             return std::numeric_limits<std::int64_t>::max();
 
-        int exponent = 0;
-        std::frexp (value, &exponent); // value lies in [2^(exponent - 1), 2^exponent)
-        return up ? (std::int64_t) std::ceil (std::ldexp (1.0, exponent) - value) - 1
-                  : (std::int64_t) std::floor (value - std::ldexp (1.0, exponent - 1));
+        const auto below = powerOfTwoBelow (value); // value lies in [below, 2 * below)
+        return up ? (std::int64_t) std::ceil (2.0 * below - value) - 1 : (std::int64_t) std::floor (value - below);
+    }
+
+    /** The power of two at or below a positive value: read from the value's exponent bits (a division of
+        the audio thread's every run, so no library call). */
+    static double powerOfTwoBelow (double value) noexcept
+    {
+        const auto exponentBits = std::bit_cast<std::uint64_t> (value) & std::uint64_t{ 0x7ff0000000000000 };
+
+        if (exponentBits == 0 || exponentBits == std::uint64_t{ 0x7ff0000000000000 })
+        {
+            int exponent = 0;
+            std::frexp (value, &exponent); // subnormal, infinite or not a number: the slow way
+            return std::ldexp (1.0, exponent - 1);
+        }
+
+        return std::bit_cast<double> (exponentBits);
     }
 
     /** `steps` advances at once, no more than stepsBeforeWrap(), giving the value that many advance() calls
