@@ -12,9 +12,18 @@
 class PatternSpan final
 {
 public:
+    /** The spans of the pattern setting `pattern` (0 free, 1 to 4 for 1, 2, 4 or 8 bars). */
     PatternSpan (int pattern, int slicesPerBarToUse) noexcept
         : bars (patternBars (pattern)), slicesPerBar (slicesPerBarToUse > 0 ? slicesPerBarToUse : 1)
     {
+    }
+
+    /** Spans of `spanBars` bars (0 or less: free). */
+    static PatternSpan ofBars (int spanBars, int slicesPerBar) noexcept
+    {
+        PatternSpan span (0, slicesPerBar);
+        span.bars = spanBars > 0 ? spanBars : 0;
+        return span;
     }
 
     bool isFree() const noexcept { return bars <= 0; }

@@ -1,10 +1,11 @@
 #include "picture/GlitchLanePainter.h"
+#include "engine/RepeatCycle.h"
 
 #include <cmath>
 
 double CycleShape::levelOf (int cycle) const noexcept
 {
-    return cycle == 0 || decay <= 0.0f ? 1.0 : std::pow (1.0 - decay / 100.0, cycle);
+    return RepeatCycle::level (decay, cycle);
 }
 
 GlitchLanePainter::GlitchLanePainter (juce::Rectangle<float> laneToUse, double start, double end) noexcept
@@ -127,7 +128,7 @@ void GlitchLanePainter::paintShapedCycles (juce::Graphics& g, const GlitchMark& 
             // Its pitch: the lane's middle for the source, a cycle four octaves up at the top.
             if (! juce::exactlyEqual (shape.pitch, 0.0f))
             {
-                const auto lift = juce::jlimit (-1.0f, 1.0f, shape.pitch * (float) k / semitonesToEdge);
+                const auto lift = (float) (RepeatCycle::semitones (shape.pitch, k) / RepeatCycle::maxTransposition);
                 const auto centre = y + h * 0.5f - lift * (h * 0.5f - tick);
                 g.setColour (juce::Colours::white.withAlpha (0.8f));
                 g.fillRect (juce::Rectangle<float> (a, centre - tick * 0.5f, sounding - a, tick));

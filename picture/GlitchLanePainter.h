@@ -20,7 +20,7 @@ struct CycleShape
 
     bool isNeutral() const noexcept { return juce::exactlyEqual (pitch, 0.0f) && decay <= 0.0f && gate >= 100.0f; }
 
-    /** The level of cycle k (0 for the first pass), as the engine plays it: (1 - decay)^k. */
+    /** The level of cycle k (0 for the first pass), as the engine plays it. */
     double levelOf (int cycle) const noexcept;
 };
 
@@ -57,9 +57,6 @@ public:
 
     /** The foot that marks a random slice: this share of the lane's height, and at least two pixels. */
     static constexpr float randomFootShare = 0.1f;
-
-    /** Where the pitch tick of a cycle four octaves up (or down) lies: at the lane's edge. */
-    static constexpr float semitonesToEdge = 48.0f;
 
     static juce::Colour colourOf (const GlitchMark& glitch) noexcept;
 

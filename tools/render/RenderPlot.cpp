@@ -2,6 +2,7 @@
 #include "RenderSupport.h"
 
 #include "engine/GlitchEngine.h"
+#include "engine/PatternSpan.h"
 #include "picture/GlitchLanePainter.h"
 #include "picture/ScopeColours.h"
 
@@ -132,7 +133,7 @@ namespace
 
         for (const auto& boundary : *content.boundaries)
         {
-            if (boundary.slice != 0 || boundary.bar % content.patternBars != 0)
+            if (! PatternSpan::ofBars (content.patternBars, 1).startsAt (boundary.bar, boundary.slice))
                 continue;
 
             const auto x = (int) xOf (boundary.time, content.numSamples);
