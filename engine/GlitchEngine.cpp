@@ -632,7 +632,8 @@ void GlitchEngine::processSamples (SampleType* out0, SampleType* out1, int start
     }
 
     if (isPlaying && ! current.preserveBuffer && clockRuns)
-        published.samplesRecorded.fetch_add (end - start, std::memory_order_relaxed);
+        published.samplesRecorded.store (published.samplesRecorded.load (std::memory_order_relaxed) + (end - start),
+                                         std::memory_order_relaxed); // the audio thread is its only writer
 
     published.writePosition.store (writePosition, std::memory_order_release);
     published.readPosition.store ((int) voice.readPosition, std::memory_order_relaxed);
