@@ -56,8 +56,10 @@ ShapingStrip::ShapingStrip (juce::AudioProcessorValueTreeState& parameters, std:
     if (auto* knob = PanelStyle::knobOf (filterFrequency))
         knob->pointerFollowsSkew = true;
 
+    // The names are counted: StringArray takes a bare array of texts as ending at a null one.
     if (filterMode != nullptr)
-        namePositions (filterMode->slider.get(), juce::StringArray (ShapingLayout::typeNames),
+        namePositions (filterMode->slider.get(),
+                       juce::StringArray (ShapingLayout::typeNames, (int) std::size (ShapingLayout::typeNames)),
                        ShapingLayout::typeNamesY);
 
     // The focus ring hugs the long track of the type switch as closely as it does the panel's short

@@ -751,7 +751,10 @@ TEST_F (EditorFixture, TheStripsReadAndAnswerAtEverySize)
         bubble->hide();
     }
 
-    // The position names stay 8 pixels high at the small size, and a click on one picks its position.
+    // A name over each of the filter's four types and none past them; they stay 8 pixels high at the small
+    // size, and a click on one picks its position.
+    EXPECT_FALSE (strip.getPositionNameArea (*type, 3).isEmpty());
+    EXPECT_TRUE (strip.getPositionNameArea (*type, 4).isEmpty());
     EXPECT_FLOAT_EQ (strip.getPositionNameHeight(), 8.0f);
     const auto band = strip.getPositionNameArea (*type, 2).getCentre();
     ASSERT_FALSE (type->getBounds().toFloat().contains (band)) << "the names are printed beside the switch";
