@@ -17,14 +17,6 @@ double filterQ (float resonancePercent) noexcept
     return lowest * std::pow (highest / lowest, juce::jlimit (0.0, 1.0, resonancePercent / 100.0));
 }
 
-/** Four-point, third-order Hermite interpolation between y0 and y1 at `t` (0 ..< 1). */
-inline double hermite (const double* y, double t) noexcept
-{
-    const auto c1 = 0.5 * (y[2] - y[0]);
-    const auto c2 = y[0] - 2.5 * y[1] + 2.0 * y[2] - 0.5 * y[3];
-    const auto c3 = 0.5 * (y[3] - y[0]) + 1.5 * (y[1] - y[2]);
-    return ((c3 * t + c2) * t + c1) * t + y[1];
-}
 } // namespace
 
 void GlitchVoice::prepare (double rate) noexcept
@@ -167,31 +159,19 @@ GlitchVoice::Ramp GlitchVoice::ramp() const noexcept
     return {};
 }
 
-StereoFrame GlitchVoice::readBetween (double position, Reach reach) const noexcept
+void GlitchVoice::readFourAroundTheBarsEnd (int base, Reach reach, double* left, double* right) const noexcept
 {
+    // Around the bar's end the samples wrap to its start; what is not resident is silence.
     const auto indices = (int) std::ceil (reach.bar);
-    const auto base = (int) std::floor (position);
-    const auto t = position - base;
-    double left[4], right[4];
 
-    if (base >= 1 && base + 2 < juce::jmin (indices, reach.recordLength))
+    for (int i = 0; i < 4; ++i)
     {
-        recording.readFourFrames (base, left, right);
+        auto index = (base - 1 + i) % indices;
+        index += index < 0 ? indices : 0;
+        const auto frame = index < reach.recordLength ? recording.readFrame (index) : StereoFrame{};
+        left[i] = frame.left;
+        right[i] = frame.right;
     }
-    else
-    {
-        // Around the bar's end, and where nothing is resident: silence.
-        for (int i = 0; i < 4; ++i)
-        {
-            auto index = (base - 1 + i) % indices;
-            index += index < 0 ? indices : 0;
-            const auto frame = index < reach.recordLength ? recording.readFrame (index) : StereoFrame{};
-            left[i] = frame.left;
-            right[i] = frame.right;
-        }
-    }
-
-    return { hermite (left, t), hermite (right, t) };
 }
 
 StereoFrame GlitchVoice::sound (StereoFrame x, double wet, Reach reach) noexcept

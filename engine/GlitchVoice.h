@@ -164,7 +164,30 @@ private:
     void renderRunOf (SampleType* left, SampleType* right, int n, double wet, Reach reach) noexcept;
 
     /** The recording between two samples, with the two on either side, around the bar's end. */
-    StereoFrame readBetween (double position, Reach reach) const noexcept;
+    StereoFrame readBetween (double position, Reach reach) const noexcept
+    {
+        const auto base = (int) std::floor (position);
+        double left[4], right[4];
+
+        if (base >= 1 && base + 2 < juce::jmin ((int) std::ceil (reach.bar), reach.recordLength))
+            recording.readFourFrames (base, left, right);
+        else
+            readFourAroundTheBarsEnd (base, reach, left, right);
+
+        const auto t = position - base;
+        return { hermite (left, t), hermite (right, t) };
+    }
+
+    void readFourAroundTheBarsEnd (int base, Reach reach, double* left, double* right) const noexcept;
+
+    /** Four-point, third-order Hermite interpolation between y[1] and y[2] at `t` (0 ..< 1). */
+    static double hermite (const double* y, double t) noexcept
+    {
+        const auto c1 = 0.5 * (y[2] - y[0]);
+        const auto c2 = y[0] - 2.5 * y[1] + 2.0 * y[2] - 0.5 * y[3];
+        const auto c3 = 0.5 * (y[3] - y[0]) + 1.5 * (y[1] - y[2]);
+        return ((c3 * t + c2) * t + c1) * t + y[1];
+    }
 
     void startCycle() noexcept;
     void retargetCutoff (bool jump) noexcept;

@@ -144,8 +144,22 @@ public:
     /** The four samples from `index - 1` to `index + 2` of both channels, as readFour() gives them. */
     void readFourFrames (int index, double* left, double* right) const noexcept
     {
-        readFour (0, index, left);
-        readFour (1, index, right);
+        const auto first = index - 1, last = index + 2;
+
+        if ((first >> chunkShift) != (last >> chunkShift))
+        {
+            readFour (0, index, left);
+            readFour (1, index, right);
+            return;
+        }
+
+        const auto ofThisTake = holdsTake (first);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            left[i] = ofThisTake ? channels[0][first + i] : 0.0;
+            right[i] = ofThisTake ? channels[1][first + i] : 0.0;
+        }
     }
 
     /** The four samples from `index - 1` to `index + 2` of one channel (all within 0 ..< residentSize()), as
