@@ -78,13 +78,15 @@ public:
             updateGain();
         }
 
-        // The two integrators' states enter the step only through short chains (a multiply and an add to
-        // the band-pass, and the doubling back into the state), which is what bounds the filter's speed.
+        // The outputs come from the states; the states' next values (twice the band- and low-pass less the
+        // state) are written straight from the states and the input, so that from one sample to the next
+        // the recursion passes through a multiply and an add or two, which is what bounds the filter's speed.
+        const auto s1Before = s1;
         const auto v3L = x.left - s2.left, v3R = x.right - s2.right;
         const auto bpL = a1 * s1.left + a2 * v3L, bpR = a1 * s1.right + a2 * v3R;
         const auto lpL = s2.left + a2 * s1.left + a3 * v3L, lpR = s2.right + a2 * s1.right + a3 * v3R;
-        s1 = { bpL + bpL - s1.left, bpR + bpR - s1.right };
-        s2 = { lpL + lpL - s2.left, lpR + lpR - s2.right };
+        s1 = { b1 * s1.left + b2 * v3L, b1 * s1.right + b2 * v3R };
+        s2 = { c2 * s2.left + b2 * s1Before.left + b3 * x.left, c2 * s2.right + b2 * s1Before.right + b3 * x.right };
 
         switch (response)
         {
@@ -104,6 +106,10 @@ private:
         a1 = 1.0 / (1.0 + g * (g + twiceDamping));
         a2 = g * a1;
         a3 = g * a2;
+        b1 = 2.0 * a1 - 1.0;
+        b2 = 2.0 * a2;
+        b3 = 2.0 * a3;
+        c2 = 1.0 - b3;
     }
 
     double sampleRate = 44100.0;
@@ -113,6 +119,7 @@ private:
 
     // The warped frequency, 1 / Q, and the gains that solve the loop; the two integrators' states.
     double g = 0.0, twiceDamping = 1.41421356237309505, a1 = 1.0, a2 = 0.0, a3 = 0.0;
+    double b1 = 1.0, b2 = 0.0, b3 = 0.0, c2 = 1.0; // the states' own recursion
     StereoFrame s1, s2;
 
     // A glide: the coefficient it heads for, its ratio per sample and the samples left.
