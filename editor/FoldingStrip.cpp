@@ -1,5 +1,6 @@
 #include "editor/FoldingStrip.h"
 #include "editor/PanelStyle.h"
+#include "vrm/uikit/FocusRing.h"
 #include "vrm/uikit/Style.h"
 #include "vrm/uikit/Switches.h"
 
@@ -7,18 +8,72 @@ namespace
 {
 /** The names over a switch's positions are never smaller than this, in pixels. */
 constexpr float smallestNamePixels = 8.0f;
+
+/** The strips' knobs carry 21 marks, one every twentieth of the range from end to end, as the panel's small
+    knobs do. */
+constexpr int knobMarks = 21;
+
+/** Value bubbles open this far from the strips' controls, in panel units, as from the chance knobs. */
+constexpr float bubbleDistance = 10.0f;
 } // namespace
 
-FoldingStrip::FoldingStrip (juce::String text, std::atomic<bool>& shownFlag, int height, juce::Image plateImage)
+FoldingStrip::FoldingStrip (juce::String text, std::atomic<bool>& shownFlag, int height, juce::Image plateImage,
+                            juce::AudioProcessorValueTreeState& parameters, std::span<const StripControl> table)
     : menuText (std::move (text))
     , shown (shownFlag)
     , baseHeight (height)
     , plate (std::move (plateImage))
 {
     setOpaque (true);
+    int focusOrder = 1;
+
+    for (const auto& row : table)
+    {
+        auto widget = std::make_unique<vrm::UIKit::ParameterWidget> (parameters, row.parameterID, row.type);
+
+        if (auto* component = widget->getComponent())
+        {
+            addAndMakeVisible (component);
+            component->setExplicitFocusOrder (focusOrder++);
+
+            if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*> (component))
+                tooltip->setTooltip (row.tooltip);
+
+            // The focus ring hugs the long track of a position switch as closely as it does the panel's
+            // short switches (about 3 units out), clear of the names printed over its positions.
+            if (dynamic_cast<vrm::UIKit::MultiPositionSwitch*> (component) != nullptr)
+                vrm::UIKit::FocusRing::setShape (*component, -3.0f / row.place.width, true);
+        }
+
+        if (auto* knob = PanelStyle::knobOf (widget))
+        {
+            PanelStyle::styleKnob (*knob, knobMarks, row.marks);
+            knob->pointerFollowsSkew = row.pointerFollowsSkew;
+        }
+
+        controls.push_back ({ row, std::move (widget) });
+    }
 }
 
 FoldingStrip::~FoldingStrip() = default;
+
+vrm::UIKit::ParameterWidget* FoldingStrip::getControl (std::string_view parameterID) const
+{
+    const auto found = std::find_if (controls.begin(), controls.end(),
+                                     [&] (const auto& c) { return c.row.parameterID == parameterID; });
+    return found != controls.end() ? found->widget.get() : nullptr;
+}
+
+std::vector<std::pair<juce::Slider*, float>> FoldingStrip::getSliders() const
+{
+    std::vector<std::pair<juce::Slider*, float>> sliders;
+
+    for (const auto& [row, widget] : controls)
+        if (widget->slider != nullptr)
+            sliders.push_back ({ widget->slider.get(), bubbleDistance });
+
+    return sliders;
+}
 
 void FoldingStrip::setScale (float newScale)
 {
@@ -91,19 +146,25 @@ void FoldingStrip::mouseUp (const juce::MouseEvent& e)
             }
 }
 
-void FoldingStrip::placeByCentre (juce::Component* control, float cx, float cy, float w, float h) const
+void FoldingStrip::resized()
 {
-    if (control != nullptr)
-        control->setBounds (PanelStyle::byCentre (scale, cx, cy, w, h));
-}
-
-void FoldingStrip::placeSwitchByCentre (juce::Slider* slider, float cx, float cy, float w, float h) const
-{
-    placeByCentre (slider, cx, cy, w, h);
-
-    if (auto* type = dynamic_cast<vrm::UIKit::MultiPositionSwitch*> (slider))
+    for (const auto& [row, widget] : controls)
     {
-        const auto travel = type->getThumbCentre (type->getMaximum()).x - type->getThumbCentre (type->getMinimum()).x;
-        type->setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (travel)));
+        auto* component = widget->getComponent();
+
+        if (component == nullptr)
+            continue;
+
+        const auto& [x, y, width, height] = row.place;
+        component->setBounds (PanelStyle::byCentre (scale, x, y, width, height));
+
+        // A drag as long as a position switch's thumb's travel takes it from one end to the other, so the
+        // thumb follows the pointer at every scale.
+        if (auto* type = dynamic_cast<vrm::UIKit::MultiPositionSwitch*> (component))
+        {
+            const auto travel =
+                type->getThumbCentre (type->getMaximum()).x - type->getThumbCentre (type->getMinimum()).x;
+            type->setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (travel)));
+        }
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "editor/StripControl.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,15 +14,17 @@
     menu shows and hides; the session keeps whether it shows. The window stacks the strips that show, in
     order, between the front plate and the scope, and grows by their height.
 
-    A strip lays its controls out in units of its plate, which it draws from a picture of the plate's size
-    scaled to the strip's bounds, so the strip scales with the window as the front plate does.
+    A strip's controls are the rows of its table (StripControl), each attached to its parameter. It lays
+    them out in units of its plate, which it draws from a picture of the plate's size scaled to the strip's
+    bounds, so the strip scales with the window as the front plate does.
 */
 class FoldingStrip : public juce::Component
 {
 public:
     /** `plate` is the picture of the whole plate, at any number of pixels a unit: it is stretched over the
-        strip's bounds. */
-    FoldingStrip (juce::String menuText, std::atomic<bool>& shown, int baseHeight, juce::Image plate);
+        strip's bounds. `table` is its controls, in reading order, which is also the keyboard's. */
+    FoldingStrip (juce::String menuText, std::atomic<bool>& shown, int baseHeight, juce::Image plate,
+                  juce::AudioProcessorValueTreeState& parameters, std::span<const StripControl> table);
     ~FoldingStrip() override;
 
     /** The Options menu's item that shows and hides it ("Show ..."). */
@@ -34,11 +40,25 @@ public:
     void setScale (float newScale);
     float getScale() const { return scale; }
 
+    /** A control and the row of the table it was made from. */
+    struct Control
+    {
+        const StripControl& row;
+        std::unique_ptr<vrm::UIKit::ParameterWidget> widget;
+    };
+
+    /** Its controls, in the table's order. */
+    const std::vector<Control>& getControls() const { return controls; }
+
+    /** The control attached to a parameter, or null when the strip has none. */
+    vrm::UIKit::ParameterWidget* getControl (std::string_view parameterID) const;
+
     /** Its sliders (knobs, faders, sliding switches), each with how far from it, in panel units, its value
         bubble opens. */
-    virtual std::vector<std::pair<juce::Slider*, float>> getSliders() const = 0;
+    std::vector<std::pair<juce::Slider*, float>> getSliders() const;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
 
     /** Where the name printed over a position of a multi-position switch is, in the strip's pixels; empty
@@ -50,13 +70,6 @@ public:
     float getPositionNameHeight() const;
 
 protected:
-    /** Places a control by its centre, in plate units, as the window places its own. */
-    void placeByCentre (juce::Component* control, float cx, float cy, float w, float h) const;
-
-    /** Places a multi-position switch by its centre, in plate units, and makes a drag as long as its
-        thumb's travel take it from one end to the other, so the thumb follows the pointer at every scale. */
-    void placeSwitchByCentre (juce::Slider* multiPositionSwitch, float cx, float cy, float w, float h) const;
-
     /** Prints names over the positions of a multi-position switch, from the range's start, with their middle
         `namesY` plate units down; a click on a name selects its position, as the thumb would. */
     void namePositions (juce::Slider* multiPositionSwitch, juce::StringArray names, float namesY);
@@ -69,6 +82,7 @@ private:
         float y;
     };
 
+    std::vector<Control> controls;
     std::vector<PositionNames> positionNames;
     juce::Image plate;
     float scale = 1.0f;

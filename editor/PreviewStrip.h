@@ -3,21 +3,18 @@
 #include "editor/EditorConnection.h"
 #include "editor/FoldingStrip.h"
 #include "editor/PatternPreview.h"
-#include "vrm/uikit/ParameterWidget.h"
 
-/** The glitch preview strip: the Pattern switch (Free, 1, 2, 4 or 8 bars, attached to its parameter by ID)
-    and beside it the lane of the glitches to come, which shows the pattern the switch makes. The lane holds
-    no keyboard stop; a screen reader reads it in words. */
+/** The glitch preview strip: the Pattern switch (Free, 1, 2, 4 or 8 bars, the one row of
+    PreviewLayout::controls) and beside it the lane of the glitches to come, which shows the pattern the
+    switch makes. The lane holds no keyboard stop; a screen reader reads it in words. */
 class PreviewStrip final : public FoldingStrip
 {
 public:
     explicit PreviewStrip (const EditorConnection& connection);
     ~PreviewStrip() override;
 
-    std::vector<std::pair<juce::Slider*, float>> getSliders() const override;
     void resized() override;
 
-    std::unique_ptr<vrm::UIKit::ParameterWidget> pattern;
     PatternPreview preview;
 
 private:

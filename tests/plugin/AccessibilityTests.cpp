@@ -201,7 +201,7 @@ TEST_F (EditorOnScreen, AScreenReaderReadsTheGlitchPreviewWhichTabPassesBy)
 
     // The lane holds no keyboard stop: Tab goes from the Pattern switch round to the first control.
     EXPECT_FALSE (preview.getWantsKeyboardFocus());
-    editor->previewStrip.pattern->getComponent()->grabKeyboardFocus();
+    editor->previewStrip.getControl ("pattern_bars")->getComponent()->grabKeyboardFocus();
     settle();
     press (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_EQ (focused()->getTitle(), parameter ("pass_thru").getName (100));
@@ -330,12 +330,13 @@ TEST_F (EditorOnScreen, TheFocusedControlWearsARingAtEverySize)
     {
         open (scale);
 
-        for (auto* control :
-             { editor->randomChance->getComponent(), editor->passThru->getComponent(),
-               editor->userLength->getComponent(), editor->repeatKnobs[2]->getComponent(),
-               static_cast<juce::Component*> (editor->engageButton.get()),
-               static_cast<juce::Component*> (&editor->optionsMenu), editor->shapingStrip.filterMode->getComponent(),
-               editor->shapingStrip.filterFrequency->getComponent(), editor->previewStrip.pattern->getComponent() })
+        for (auto* control : { editor->randomChance->getComponent(), editor->passThru->getComponent(),
+                               editor->userLength->getComponent(), editor->repeatKnobs[2]->getComponent(),
+                               static_cast<juce::Component*> (editor->engageButton.get()),
+                               static_cast<juce::Component*> (&editor->optionsMenu),
+                               editor->shapingStrip.getControl ("filter_mode")->getComponent(),
+                               editor->shapingStrip.getControl ("filter_frequency")->getComponent(),
+                               editor->previewStrip.getControl ("pattern_bars")->getComponent() })
         {
             control->grabKeyboardFocus();
             settle();

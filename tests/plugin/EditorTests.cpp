@@ -168,9 +168,9 @@ TEST_F (EditorFixture, TheShapingStripStacksBetweenThePlateAndTheScopeAndFoldsAw
     EXPECT_EQ (editor->getPlateBottom(), 369);
 
     // Its controls on its plate, by their centres: one row 62 units down.
-    EXPECT_EQ (strip.repeatPitch->getComponent()->getBounds(), juce::Rectangle<int> (64, 14, 96, 96));
-    EXPECT_EQ (strip.filterMode->getComponent()->getBounds(), juce::Rectangle<int> (582, 48, 160, 28));
-    EXPECT_EQ (strip.filterSweep->getComponent()->getBounds(), juce::Rectangle<int> (1062, 14, 96, 96));
+    EXPECT_EQ (strip.getControl ("repeat_pitch")->getComponent()->getBounds(), juce::Rectangle<int> (64, 14, 96, 96));
+    EXPECT_EQ (strip.getControl ("filter_mode")->getComponent()->getBounds(), juce::Rectangle<int> (582, 48, 160, 28));
+    EXPECT_EQ (strip.getControl ("filter_sweep")->getComponent()->getBounds(), juce::Rectangle<int> (1062, 14, 96, 96));
 
     // Every scale: the strip runs from the plate's bottom to the scope's top, with no gap.
     for (const auto scale : { 0.5f, 0.666f, 1.0f })
@@ -181,7 +181,7 @@ TEST_F (EditorFixture, TheShapingStripStacksBetweenThePlateAndTheScopeAndFoldsAw
         EXPECT_EQ (strip.getBottom(), editor->scope.getY());
         EXPECT_EQ (editor->scope.getBottom(), editor->getHeight());
         EXPECT_EQ (strip.getWidth(), editor->getWidth());
-        EXPECT_EQ (strip.filterFrequency->getComponent()->getWidth(), (int) (96 * scale));
+        EXPECT_EQ (strip.getControl ("filter_frequency")->getComponent()->getWidth(), (int) (96 * scale));
     }
 
     // Folded away and back: the window shrinks by the strip and returns to the same size.
@@ -216,23 +216,24 @@ TEST_F (EditorFixture, TheShapingControlsAreStyledAsThePanelsKnobsAndSwitches)
 
     struct Case
     {
-        const ShapingStrip::Widget& widget;
+        const char* id;
         vrm::UIKit::MarkStyle style;
         bool followsSkew;
     };
 
     const Case knobs[] = {
-        { strip.repeatPitch, vrm::UIKit::MarkStyle::bipolarOrange, false },
-        { strip.repeatDecay, vrm::UIKit::MarkStyle::fillFromStart, false },
-        { strip.repeatGate, vrm::UIKit::MarkStyle::fillToEnd, false },
-        { strip.filterFrequency, vrm::UIKit::MarkStyle::fillFromStart, true },
-        { strip.filterResonance, vrm::UIKit::MarkStyle::fillFromStart, false },
-        { strip.filterSweep, vrm::UIKit::MarkStyle::bipolarOrange, false },
+        { "repeat_pitch", vrm::UIKit::MarkStyle::bipolarOrange, false },
+        { "repeat_decay", vrm::UIKit::MarkStyle::fillFromStart, false },
+        { "repeat_gate", vrm::UIKit::MarkStyle::fillToEnd, false },
+        { "filter_frequency", vrm::UIKit::MarkStyle::fillFromStart, true },
+        { "filter_resonance", vrm::UIKit::MarkStyle::fillFromStart, false },
+        { "filter_sweep", vrm::UIKit::MarkStyle::bipolarOrange, false },
     };
 
     for (const auto& c : knobs)
     {
-        auto* knob = dynamic_cast<vrm::UIKit::SmallKnob*> (c.widget->slider.get());
+        ASSERT_NE (strip.getControl (c.id), nullptr) << c.id;
+        auto* knob = dynamic_cast<vrm::UIKit::SmallKnob*> (strip.getControl (c.id)->slider.get());
         ASSERT_NE (knob, nullptr);
         SCOPED_TRACE (knob->getTitle());
         EXPECT_EQ (knob->markStartAngle, 585.0);
@@ -245,10 +246,13 @@ TEST_F (EditorFixture, TheShapingControlsAreStyledAsThePanelsKnobsAndSwitches)
     }
 
     // 1 kHz, the frequency's default, points straight up; the type switch starts at Off, on the left.
-    EXPECT_NEAR (dynamic_cast<vrm::UIKit::KnobSlider&> (*strip.filterFrequency->slider).getPointerAngle(), 720.0, 0.01);
-    ASSERT_NE (dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.filterMode->slider.get()), nullptr);
-    EXPECT_EQ (strip.filterMode->slider->getValue(), 0.0);
-    EXPECT_EQ (strip.filterMode->slider->getMaximum(), 3.0);
+    const auto* frequency = dynamic_cast<vrm::UIKit::KnobSlider*> (strip.getControl ("filter_frequency")->slider.get());
+    const auto* type =
+        dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.getControl ("filter_mode")->slider.get());
+    ASSERT_NE (type, nullptr);
+    EXPECT_NEAR (frequency->getPointerAngle(), 720.0, 0.01);
+    EXPECT_EQ (type->getValue(), 0.0);
+    EXPECT_EQ (type->getMaximum(), 3.0);
 }
 
 TEST_F (EditorFixture, TheGlitchPreviewStacksUnderTheShapingStripAndFoldsAway)
@@ -267,7 +271,7 @@ TEST_F (EditorFixture, TheGlitchPreviewStacksUnderTheShapingStripAndFoldsAway)
 
     // On its plate: the Pattern switch on the left, the lane in its window on the right, both on the
     // lane's middle line.
-    EXPECT_EQ (strip.pattern->getComponent()->getBounds(), juce::Rectangle<int> (62, 40, 176, 28));
+    EXPECT_EQ (strip.getControl ("pattern_bars")->getComponent()->getBounds(), juce::Rectangle<int> (62, 40, 176, 28));
     EXPECT_EQ (strip.preview.getBounds(), juce::Rectangle<int> (280, 22, 890, 64));
     EXPECT_TRUE (strip.preview.isVisible());
 
@@ -284,7 +288,7 @@ TEST_F (EditorFixture, TheGlitchPreviewStacksUnderTheShapingStripAndFoldsAway)
         EXPECT_EQ (strip.getWidth(), editor->getWidth());
         EXPECT_EQ (strip.preview.getHeight(), (int) (PatternPreview::baseHeight * scale));
         EXPECT_TRUE (strip.getLocalBounds().contains (strip.preview.getBounds()));
-        EXPECT_TRUE (strip.getLocalBounds().contains (strip.pattern->getComponent()->getBounds()));
+        EXPECT_TRUE (strip.getLocalBounds().contains (strip.getControl ("pattern_bars")->getComponent()->getBounds()));
     }
 
     // Folded away and back: the window loses the preview's height and comes back to the same size, the
@@ -325,7 +329,8 @@ TEST_F (EditorFixture, ThePatternSwitchSetsThePatternTheLaneShows)
 {
     const auto editor = open();
     auto& strip = editor->previewStrip;
-    auto* patternSwitch = dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.pattern->slider.get());
+    auto* patternSwitch =
+        dynamic_cast<vrm::UIKit::HorizontalMultiSwitch*> (strip.getControl ("pattern_bars")->slider.get());
     ASSERT_NE (patternSwitch, nullptr);
     auto& parameter = *processor.parameters.getParameter ("pattern_bars");
     const auto bars = [&] { return parameter.convertFrom0to1 (parameter.getValue()); };
@@ -648,8 +653,8 @@ TEST_F (EditorFixture, ValueBubblesOpenLeftOfTheirControlAtADistanceThatScalesWi
             { editor->randomChance->slider.get(), (int) (10 * scale) },
             { editor->userLength->slider.get(), (int) (18 * scale) },
             { editor->repeatKnobs[4]->slider.get(), (int) (5 * scale) },
-            { editor->shapingStrip.filterResonance->slider.get(), (int) (10 * scale) },
-            { editor->shapingStrip.filterMode->slider.get(), (int) (10 * scale) },
+            { editor->shapingStrip.getControl ("filter_resonance")->slider.get(), (int) (10 * scale) },
+            { editor->shapingStrip.getControl ("filter_mode")->slider.get(), (int) (10 * scale) },
         };
 
         for (const auto& [slider, gap] : cases)
@@ -740,7 +745,7 @@ TEST_F (EditorFixture, TheStripsReadAndAnswerAtEverySize)
     setPlain ("repeat_pitch", -12.0f);
     const auto editor = open();
     auto& strip = editor->shapingStrip;
-    auto* type = strip.filterMode->slider.get();
+    auto* type = strip.getControl ("filter_mode")->slider.get();
     ASSERT_NE (type, nullptr);
 
     // Every value bubble inside the window, those of the controls by its left edge too.
@@ -763,7 +768,7 @@ TEST_F (EditorFixture, TheStripsReadAndAnswerAtEverySize)
     EXPECT_EQ (processor.parameters.getRawParameterValue ("filter_mode")->load(), 2.0f);
 
     // The filter's knobs are dimmed while it is off, and say why.
-    auto& frequency = *strip.filterFrequency->slider;
+    auto& frequency = *strip.getControl ("filter_frequency")->slider;
     EXPECT_EQ (frequency.getAlpha(), 1.0f);
     setPlain ("filter_mode", 0.0f);
     EXPECT_LT (frequency.getAlpha(), 1.0f);

@@ -101,14 +101,6 @@ struct EditorOnScreen : ::testing::Test
             { "pdc", e.delayCompensation.slider.get() },
             { "deterministic", e.deterministic->getComponent() },
             { "random_seed", &e.randomSeedField },
-            { "repeat_pitch", e.shapingStrip.repeatPitch->getComponent() },
-            { "repeat_decay", e.shapingStrip.repeatDecay->getComponent() },
-            { "repeat_gate", e.shapingStrip.repeatGate->getComponent() },
-            { "filter_mode", e.shapingStrip.filterMode->getComponent() },
-            { "filter_frequency", e.shapingStrip.filterFrequency->getComponent() },
-            { "filter_resonance", e.shapingStrip.filterResonance->getComponent() },
-            { "filter_sweep", e.shapingStrip.filterSweep->getComponent() },
-            { "pattern_bars", e.previewStrip.pattern->getComponent() },
         };
 
         const char* repeats[] = { "repeat_3quarters", "repeat_halfBar", "repeat_1beat", "repeat_three16ths",
@@ -117,6 +109,10 @@ struct EditorOnScreen : ::testing::Test
 
         for (size_t i = 0; i < e.repeatKnobs.size(); ++i)
             controls.emplace_back (repeats[i], e.repeatKnobs[i]->getComponent());
+
+        for (const auto* strip : e.strips)
+            for (const auto& [row, widget] : strip->getControls())
+                controls.emplace_back (row.parameterID, widget->getComponent());
 
         return controls;
     }

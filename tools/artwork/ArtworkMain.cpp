@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <span>
 
 using namespace artwork;
 
@@ -1023,6 +1024,13 @@ void panel (const juce::File& file)
     save (img, file, { true, true });
 }
 
+/** What a strip's controls do, printed under each of them with their middle `labelY` units down. */
+void labelControls (Lettering& text, const PlateType& type, std::span<const StripControl> controls, float labelY)
+{
+    for (const auto& control : controls)
+        text.write (control.label, control.place.x, labelY, type.labelFont, type.labelInk);
+}
+
 /** A strip's plate finished and saved: its frames' hairlines, broken where the titles cross them, then its
     lettering. */
 void finishStrip (Raster& img, const std::vector<juce::Rectangle<float>>& gaps, const std::vector<Frame>& frames,
@@ -1052,22 +1060,11 @@ void shapingStrip (const juce::File& file)
         gaps.push_back (
             text.write (s, x, y, type.titleFont, type.titleInk, juce::Justification::left).expanded (7.0f, 3.0f));
     };
-    const auto label = [&] (const juce::String& s, float x)
-    { text.write (s, x, L::labelY, type.labelFont, type.labelInk); };
 
     constexpr float frameTop = 14.0f, frameBottom = 118.0f;
     frameTitle ("REPEAT SHAPING", 34.0f, frameTop);
-    label ("PITCH", L::pitchX);
-    label ("DECAY", L::decayX);
-    label ("GATE", L::gateX);
-
     frameTitle ("FILTER", 574.0f, frameTop);
-    label ("TYPE", L::typeX);
-    label ("FREQUENCY", L::frequencyX);
-    label ("RESONANCE", L::resonanceX);
-    label ("SWEEP", L::sweepX);
-
-    // The filter types over the positions of the switch's thumb, from the left.
+    labelControls (text, type, L::controls, L::labelY);
 
     const std::vector<Frame> frames{
         { { { 20.0f, frameTop, 516.0f, frameBottom - frameTop } } },  // repeat shaping
@@ -1100,7 +1097,7 @@ void previewStrip (const juce::File& file)
     gaps.push_back (text.write ("GLITCH PREVIEW", L::frameLeft + 14.0f, L::frameTop, type.titleFont, type.titleInk,
                                 juce::Justification::left)
                         .expanded (7.0f, 3.0f));
-    text.write ("PATTERN", L::patternX, L::labelY, type.labelFont, type.labelInk);
+    labelControls (text, type, L::controls, L::labelY);
 
     const std::vector<Frame> frames{
         { { { L::frameLeft, L::frameTop, L::frameRight - L::frameLeft, L::frameBottom - L::frameTop } } },
