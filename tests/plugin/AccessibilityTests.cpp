@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 TEST_F (EditorOnScreen, EveryControlIsTitledValuedAndWorkedAsItsParameter)
 {
     open();
     const auto controls = parameterControls();
     ASSERT_EQ (controls.size(), (size_t) processor.getParameters().size()) << "every parameter has its control";
+    std::set<juce::String> ids;
+
+    for (const auto& [id, control] : controls)
+        ids.insert (id);
+
+    ASSERT_EQ (ids.size(), controls.size()) << "and only one";
 
     for (const auto& [id, control] : controls)
     {
