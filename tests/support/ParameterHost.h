@@ -45,6 +45,6 @@ public:
     std::atomic<bool> engageNoteReceived{ false };
 
 private:
-    const SessionFlags flags;
+    const SessionFlags flags{};
     const ParameterHandles handles = ParameterHandles::from (parameters);
 };
