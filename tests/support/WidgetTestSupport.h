@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ParametersOnlyProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** A processor that only carries a parameter set, for binding widgets in tests: one switch-like bool
     ("toggle"), one plain float ("amount", 0…100) and one skewed float ("skewed", 0…100, skew 0.3). */
-class WidgetTestProcessor final : public juce::AudioProcessor
+class WidgetTestProcessor final : public ParametersOnlyProcessor
 {
 public:
     WidgetTestProcessor()
-        : state (*this, nullptr, "widgets",
+        : ParametersOnlyProcessor ("widgets")
+        , state (*this, nullptr, "widgets",
                  { std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "toggle", 1 }, "Toggle", false),
                    std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "amount", 1 }, "Amount",
                                                                 juce::NormalisableRange<float> (0.0f, 100.0f), 50.0f),
@@ -17,25 +20,6 @@ public:
                        juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 0.3f), 10.0f) })
     {
     }
-
-    using juce::AudioProcessor::processBlock;
-
-    const juce::String getName() const override { return "widgets"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     float plain (const juce::String& id) const
     {
